@@ -1,1 +1,121 @@
-// placeholder
+#include "abstractcomservice.h"
+
+#include <QMetaType>
+#include <QRunnable>
+#include <QThreadPool>
+
+AbstractComService::AbstractComService()
+{
+    registerStatusMetaType();
+}
+
+AbstractComService::~AbstractComService() = default;
+
+void AbstractComService::registerStatusMetaType()
+{
+    qRegisterMetaType<AbstractComService::STATUS>("AbstractComService::STATUS");
+}
+
+bool AbstractComService::open()
+{
+    return false;
+}
+
+bool AbstractComService::close()
+{
+    return false;
+}
+
+bool AbstractComService::isOpen() const
+{
+    return false;
+}
+
+bool AbstractComService::writeReport()
+{
+    return false;
+}
+
+bool AbstractComService::readReport()
+{
+    return false;
+}
+
+void AbstractComService::startPolling()
+{
+    auto *runnable = dynamic_cast<QRunnable *>(this);
+    if (!runnable)
+        return;
+    runnable->setAutoDelete(false);
+    // Set here rather than by the loop: a stopPolling that comes before the
+    // pool thread has started must still end the loop.
+    m_running = true;
+    QThreadPool::globalInstance()->start(runnable);
+}
+
+void AbstractComService::stopPolling()
+{
+    m_running = false;
+}
+
+bool AbstractComService::waitForStop(int msecs)
+{
+    return QThreadPool::globalInstance()->waitForDone(msecs);
+}
+
+bool AbstractComService::tryLock()
+{
+    return m_mutex.try_lock();
+}
+
+void AbstractComService::unlock()
+{
+    m_mutex.unlock();
+}
+
+void AbstractComService::lock()
+{
+    m_mutex.lock();
+}
+
+void AbstractComService::setProductId(quint16 productId)
+{
+    m_productId = productId;
+}
+
+void AbstractComService::setVendorId(quint16 vendorId)
+{
+    m_vendorId = vendorId;
+}
+
+void AbstractComService::setReportSizes(int inSize, int outSize)
+{
+    m_inReportSize = inSize;
+    m_outReportSize = outSize;
+}
+
+void AbstractComService::setEndpoints(quint8 inEndpoint, quint8 outEndpoint)
+{
+    m_inEndpoint = inEndpoint;
+    m_outEndpoint = outEndpoint;
+}
+
+quint8 *AbstractComService::outBuffer()
+{
+    return m_outBuffer;
+}
+
+quint8 *AbstractComService::inBuffer()
+{
+    return m_inBuffer;
+}
+
+bool AbstractComService::readRegisters(int, int, int, QByteArray &)
+{
+    return false;
+}
+
+bool AbstractComService::writeRegisters(int, int, int, QByteArray &)
+{
+    return false;
+}

@@ -1,1 +1,75 @@
 #pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+
+// The transport to the interface board: opens it, moves fixed-size reports to
+// and from it, and guards all traffic with one device lock.
+class AbstractComService : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum STATUS {
+        CONNECTED = 0,
+        DISCONNECTED = 1
+    };
+
+    static constexpr int DefaultReportSize = 64;
+    static constexpr int DefaultReadTimeoutMs = 5000;
+
+    AbstractComService();
+    ~AbstractComService() override;
+
+    // Registers STATUS under "AbstractComService::STATUS" for queued connections.
+    static void registerStatusMetaType();
+
+    virtual bool open();
+    virtual bool close();
+    virtual bool isOpen() const;
+    virtual bool writeReport();
+    virtual bool readReport();
+    virtual bool isResponsive() const = 0;
+    virtual void startPolling();
+    virtual void stopPolling();
+    virtual bool waitForStop(int msecs);
+    virtual bool tryLock();
+    virtual void unlock();
+    virtual void lock();
+    virtual void setProductId(quint16 productId);
+    virtual void setVendorId(quint16 vendorId);
+    virtual void setReportSizes(int inSize, int outSize);
+    virtual void setEndpoints(quint8 inEndpoint, quint8 outEndpoint);
+    virtual quint8 *outBuffer();
+    virtual quint8 *inBuffer();
+    virtual bool readRegisters(int slaveAddress, int registerAddress, int count, QByteArray &data);
+    virtual bool writeRegisters(int slaveAddress, int registerAddress, int count, QByteArray &data);
+
+    quint16 productId() const { return m_productId; }
+    quint16 vendorId() const { return m_vendorId; }
+
+signals:
+    void probeStatus(AbstractComService::STATUS status, QString msg);
+    void deviceStatus(AbstractComService::STATUS status, QString msg);
+
+protected:
+    std::atomic<bool> m_running{false};
+    quint16 m_productId = 0xFFFF;
+    quint16 m_vendorId = 0xFFFF;
+    quint8 *m_outBuffer = nullptr;
+    quint8 *m_inBuffer = nullptr;
+    int m_outReportSize = DefaultReportSize;
+    int m_inReportSize = DefaultReportSize;
+    quint8 m_outEndpoint = 1;
+    quint8 m_inEndpoint = 0x81;
+    // The device lock. std::mutex so that its ordering is visible to
+    // ThreadSanitizer; try_lock never waits.
+    std::mutex m_mutex;
+    int m_readTimeout = DefaultReadTimeoutMs;
+};
+
+Q_DECLARE_METATYPE(AbstractComService::STATUS)

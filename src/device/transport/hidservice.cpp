@@ -1,1 +1,158 @@
-// placeholder
+#include "hidservice.h"
+
+#include <QThread>
+#include <QVarLengthArray>
+
+#include <hidapi.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+namespace {
+
+const char UnresponsiveText[] = "Device unresponsive. Disconnecting!!";
+constexpr int SerialNumberLength = 50;
+
+QString usbIdText(quint16 id)
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(id, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+quint8 *allocateReport(int size)
+{
+    // calloc's alignment covers the 4 bytes the report buffers need.
+    return static_cast<quint8 *>(std::calloc(size_t(qMax(size, 1)), 1));
+}
+
+} // namespace
+
+HIDService::HIDService(quint16 productId, quint16 vendorId)
+{
+    setProductId(productId);
+    setVendorId(vendorId);
+}
+
+HIDService::~HIDService()
+{
+    // The owner has stopped the loop; the lock orders this close after its last use.
+    std::lock_guard<std::mutex> guard(m_mutex);
+    close();
+}
+
+bool HIDService::open()
+{
+    hid_device *device = hid_open(m_vendorId, m_productId, nullptr);
+    if (!device) {
+        m_responsive = false;
+        return false;
+    }
+    m_device = device;
+    m_outBuffer = allocateReport(m_outReportSize);
+    m_inBuffer = allocateReport(m_inReportSize);
+    if (!m_outBuffer || !m_inBuffer) {
+        close();
+        return false;
+    }
+    hid_set_nonblocking(m_device, 1);
+    wchar_t serial[SerialNumberLength];
+    std::wmemset(serial, 0, SerialNumberLength);
+    hid_get_serial_number_string(m_device, serial, SerialNumberLength);
+    m_responsive = true;
+    return true;
+}
+
+bool HIDService::close()
+{
+    if (!isOpen())
+        return false;
+    hid_close(m_device);
+    m_device = nullptr;
+    std::free(m_outBuffer);
+    std::free(m_inBuffer);
+    m_outBuffer = nullptr;
+    m_inBuffer = nullptr;
+    m_responsive = false;
+    return true;
+}
+
+bool HIDService::isOpen() const
+{
+    return m_device != nullptr;
+}
+
+bool HIDService::writeReport()
+{
+    if (!m_responsive || !isOpen())
+        return failExchange();
+    // Report identifier 0, then the output report.
+    const quint16 length = quint16(m_outReportSize + 1);
+    QVarLengthArray<unsigned char, DefaultReportSize + 1> report(length);
+    report[0] = 0;
+    std::memcpy(report.data() + 1, m_outBuffer, size_t(length - 1));
+    m_responsive = hid_write(m_device, report.constData(), length) == int(length);
+    return m_responsive || failExchange();
+}
+
+bool HIDService::readReport()
+{
+    if (!m_responsive || !isOpen())
+        return failExchange();
+    std::memset(m_inBuffer, 0, size_t(m_inReportSize));
+    m_responsive = hid_read_timeout(m_device, m_inBuffer, size_t(m_inReportSize), m_readTimeout)
+                   == m_inReportSize;
+    return m_responsive || failExchange();
+}
+
+bool HIDService::isResponsive() const
+{
+    return m_responsive;
+}
+
+quint8 *HIDService::outBuffer()
+{
+    if (m_outBuffer)
+        std::memset(m_outBuffer, 0, size_t(m_outReportSize));
+    return m_outBuffer;
+}
+
+void HIDService::run()
+{
+    // The poll thread holds the device lock whenever no board is open.
+    std::unique_lock<std::mutex> deviceLock(m_mutex);
+    int period = m_firstPollPeriodMs;
+    while (m_running) {
+        if (isOpen()) {
+            if (!isResponsive()) {
+                deviceLock.lock(); // waits for an exchange still in progress
+                close();
+                emit probeStatus(DISCONNECTED, QStringLiteral("Disconnected"));
+                emit deviceStatus(DISCONNECTED, QString());
+                period = m_pollPeriodMs;
+            }
+        } else if (open()) {
+            emit probeStatus(CONNECTED, connectedText());
+            deviceLock.unlock();
+            period = m_pollPeriodMs;
+        }
+        QThread::msleep(static_cast<unsigned long>(period));
+    }
+}
+
+void HIDService::setPollPeriods(int firstMs, int laterMs)
+{
+    m_firstPollPeriodMs = firstMs;
+    m_pollPeriodMs = laterMs;
+}
+
+bool HIDService::failExchange()
+{
+    m_responsive = false;
+    emit deviceStatus(DISCONNECTED, QString::fromLatin1(UnresponsiveText));
+    return false;
+}
+
+QString HIDService::connectedText() const
+{
+    return QStringLiteral("USB Device: VID:%1 PID:%2").arg(usbIdText(m_vendorId), usbIdText(m_productId));
+}
