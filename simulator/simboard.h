@@ -5,6 +5,9 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
 
 // The simulated interface board that stands behind the hidapi calls, with the
 // chip on its I2C bus. There is one board per process; every member is safe to
@@ -63,6 +66,20 @@ public:
     int openHandles() const;    // handles opened and not yet closed
 
 private:
+    struct State;
+
     SimBoard();
+    ~SimBoard();
+
+    // The hidapi side. A handle holds the generation of the board it opened;
+    // every detach starts a new generation, which leaves older handles dead.
+    std::optional<quint64> open(quint16 vendorId, quint16 productId);
+    void close();
+    bool isAlive(quint64 generation) const;
+    int write(quint64 generation, const unsigned char *data, std::size_t length);
+    int read(quint64 generation, unsigned char *data, std::size_t length);
+
+    const std::unique_ptr<State> m_state;
+
     friend struct SimBoardAccess;   // the hidapi entry points
 };
