@@ -1,0 +1,74 @@
+// Register reads per second through the full protocol stack against the
+// simulated board, beside bare hidapi write/read pairs on the same board, so
+// that the overhead of the transport shows as a ratio.
+
+#include "device/transport/hidservice.h"
+#include "device/transport/hostcomservice.h"
+#include "simboard.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+
+#include <hidapi.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr quint16 VendorId = 0x04D8;
+constexpr quint16 ProductId = 0x0A1F;
+constexpr int Iterations = 200000;
+
+double perSecond(int count, qint64 nanoseconds)
+{
+    return nanoseconds > 0 ? count * 1e9 / double(nanoseconds) : 0.0;
+}
+
+double serviceReads()
+{
+    HostComService service(new HIDService(ProductId, VendorId));
+    if (!service.open())
+        return 0.0;
+    QByteArray data;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < Iterations; ++i)
+        service.readRegisters(0x50, 0x01, 1, data);
+    return perSecond(Iterations, timer.nsecsElapsed());
+}
+
+double bareExchanges()
+{
+    hid_device *device = hid_open(VendorId, ProductId, nullptr);
+    if (!device)
+        return 0.0;
+    unsigned char report[65] = {0, 0x61, 0, 0, 0, 0, 0x50, 0, 0x01, 0, 0, 0x01};
+    unsigned char reply[64];
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < Iterations; ++i) {
+        hid_write(device, report, sizeof report);
+        hid_read_timeout(device, reply, sizeof reply, 5000);
+    }
+    const double rate = perSecond(Iterations, timer.nsecsElapsed());
+    hid_close(device);
+    return rate;
+}
+
+} // namespace
+
+int main()
+{
+    SimBoard &board = SimBoard::instance();
+    board.reset();
+    board.setIdentifiers(VendorId, ProductId);
+
+    const double bare = bareExchanges();
+    board.clearLog();
+    const double service = serviceReads();
+
+    std::printf("bare hid_write/hid_read_timeout pairs: %.0f per second\n", bare);
+    std::printf("register reads through HostComService: %.0f per second\n", service);
+    std::printf("service %.0f/s, bare %.0f/s, ratio %.3f\n", service, bare, bare > 0 ? service / bare : 0.0);
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "device/transport/abstractcomservice.h"
+
+#include <QStringList>
+
+// Records both status signals of a transport, in the order they arrive on the
+// test thread, as "probe <status> <text>" and "device <status> <text>".
+class SignalRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SignalRecorder(AbstractComService *service)
+    {
+        connect(service, &AbstractComService::probeStatus, this, &SignalRecorder::recordProbe,
+                Qt::QueuedConnection);
+        connect(service, &AbstractComService::deviceStatus, this, &SignalRecorder::recordDevice,
+                Qt::QueuedConnection);
+    }
+
+    QStringList events;
+
+private slots:
+    void recordProbe(AbstractComService::STATUS status, const QString &msg)
+    {
+        events << QStringLiteral("probe %1 %2").arg(int(status)).arg(msg);
+    }
+    void recordDevice(AbstractComService::STATUS status, const QString &msg)
+    {
+        events << QStringLiteral("device %1 %2").arg(int(status)).arg(msg);
+    }
+};

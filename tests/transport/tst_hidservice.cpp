@@ -1,0 +1,337 @@
+#include "fasthidservice.h"
+#include "signalrecorder.h"
+#include "simboard.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace {
+
+const QString Unresponsive = QStringLiteral("device 1 Device unresponsive. Disconnecting!!");
+const QString Connected = QStringLiteral("probe 0 USB Device: VID:0x04D8 PID:0x0A1F");
+
+// Whether another thread gets the lock while this one may hold it.
+bool tryLockElsewhere(AbstractComService &service)
+{
+    bool locked = false;
+    std::thread other([&] {
+        locked = service.tryLock();
+        if (locked)
+            service.unlock();
+    });
+    other.join();
+    return locked;
+}
+
+} // namespace
+
+class TestHIDService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    // Exchanges, with the board opened directly and no poll loop.
+    void writeReportSendsReportIdThenBuffer();
+    void outBufferIsZeroedOnEveryCall();
+    void readReportFillsInputBuffer();
+    void failedExchanges_data();
+    void failedExchanges();
+    void failedExchangeStopsFurtherWrites();
+    void noBoardOpen();
+    void closeAndDestroyReleaseTheBoard();
+
+    // The poll loop and the device lock.
+    void noBoardAtStartKeepsLockAndStaysSilent();
+    void boardAttachedLaterConnects();
+    void boardPulledOutDuringExchange();
+    void stopPollingFreesTheLock_data();
+    void stopPollingFreesTheLock();
+    void stopBeforeThePoolThreadStarts();
+
+private:
+    void startPolling();
+    void stopPolling();
+
+    std::unique_ptr<FastHIDService> m_service;
+};
+
+void TestHIDService::init()
+{
+    SimBoard::instance().reset();
+    SimBoard::instance().setIdentifiers(FastHIDService::VendorId, FastHIDService::ProductId);
+    m_service = std::make_unique<FastHIDService>();
+}
+
+void TestHIDService::cleanup()
+{
+    stopPolling();
+    m_service.reset();
+}
+
+void TestHIDService::startPolling()
+{
+    m_service->startPolling();
+}
+
+void TestHIDService::stopPolling()
+{
+    if (!m_service)
+        return;
+    m_service->stopPolling();
+    QVERIFY(m_service->waitForStop(10000));
+}
+
+void TestHIDService::writeReportSendsReportIdThenBuffer()
+{
+    QVERIFY(m_service->open());
+    quint8 *out = m_service->outBuffer();
+    QVERIFY(out);
+    for (int i = 0; i < 64; ++i)
+        out[i] = quint8(i + 1);
+
+    QVERIFY(m_service->writeReport());
+
+    const QList<QByteArray> log = SimBoard::instance().writtenReports();
+    QCOMPARE(log.size(), 1);
+    QByteArray expected(1, '\0');
+    for (int i = 0; i < 64; ++i)
+        expected.append(char(i + 1));
+    QCOMPARE(log.first(), expected);
+}
+
+void TestHIDService::outBufferIsZeroedOnEveryCall()
+{
+    QVERIFY(m_service->open());
+    std::memset(m_service->outBuffer(), 0xAB, 64);
+    const quint8 *out = m_service->outBuffer();
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(out), 64), QByteArray(64, '\0'));
+}
+
+void TestHIDService::readReportFillsInputBuffer()
+{
+    QVERIFY(m_service->open());
+    QByteArray reply(64, '\0');
+    reply[0] = char(0x61);
+    reply[63] = char(0x5A);
+    SimBoard::instance().injectNextReply(reply);
+    QVERIFY(m_service->writeReport());
+    QVERIFY(m_service->readReport());
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(m_service->inBuffer()), 64), reply);
+    QVERIFY(m_service->isResponsive());
+}
+
+void TestHIDService::failedExchanges_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<bool>("writeOk");
+
+    QTest::newRow("write fails") << 0 << false;
+    QTest::newRow("read fails") << 1 << true;
+    QTest::newRow("read times out") << 2 << true;
+    QTest::newRow("short reply of 63 bytes") << 3 << true;
+}
+
+void TestHIDService::failedExchanges()
+{
+    QFETCH(int, fault);
+    QFETCH(bool, writeOk);
+
+    SimBoard &board = SimBoard::instance();
+    switch (fault) {
+    case 0: board.failNextWrite(); break;
+    case 1: board.failNextRead(); break;
+    case 2: board.dropNextReply(); break;
+    case 3: board.shortenNextReply(63); break;
+    }
+    QVERIFY(m_service->open());
+    QSignalSpy deviceStatus(m_service.get(), &AbstractComService::deviceStatus);
+
+    const bool ok = m_service->writeReport() && m_service->readReport();
+
+    QVERIFY(!ok);
+    QCOMPARE(board.writtenReports().size(), writeOk ? 1 : 0);
+    QVERIFY(!m_service->isResponsive());
+    QVERIFY(m_service->isOpen());
+    QCOMPARE(deviceStatus.size(), 1);
+    QCOMPARE(deviceStatus.first().at(0).value<AbstractComService::STATUS>(),
+             AbstractComService::DISCONNECTED);
+    QCOMPARE(deviceStatus.first().at(1).toString(), QStringLiteral("Device unresponsive. Disconnecting!!"));
+}
+
+void TestHIDService::failedExchangeStopsFurtherWrites()
+{
+    SimBoard &board = SimBoard::instance();
+    QVERIFY(m_service->open());
+    board.failNextRead();
+    QVERIFY(m_service->writeReport());
+    QVERIFY(!m_service->readReport());
+    const int writes = board.writeCalls();
+    const int reads = board.readCalls();
+    QSignalSpy deviceStatus(m_service.get(), &AbstractComService::deviceStatus);
+
+    // The board is still open, but every exchange now fails at once, each with its message.
+    QVERIFY(!m_service->writeReport());
+    QVERIFY(!m_service->readReport());
+    QCOMPARE(board.writeCalls(), writes);
+    QCOMPARE(board.readCalls(), reads);
+    QCOMPARE(deviceStatus.size(), 2);
+}
+
+void TestHIDService::noBoardOpen()
+{
+    QSignalSpy deviceStatus(m_service.get(), &AbstractComService::deviceStatus);
+    QVERIFY(!m_service->isOpen());
+    QVERIFY(!m_service->outBuffer());
+    QVERIFY(!m_service->inBuffer());
+    QVERIFY(!m_service->writeReport());
+    QVERIFY(!m_service->readReport());
+    QCOMPARE(SimBoard::instance().writeCalls(), 0);
+    QCOMPARE(deviceStatus.size(), 2);
+
+    SimBoard::instance().detach();
+    QVERIFY(!m_service->open());
+    QVERIFY(!m_service->isResponsive());
+}
+
+void TestHIDService::closeAndDestroyReleaseTheBoard()
+{
+    SimBoard &board = SimBoard::instance();
+    QVERIFY(!m_service->close());
+    QVERIFY(m_service->open());
+    QCOMPARE(board.openHandles(), 1);
+    QVERIFY(m_service->close());
+    QCOMPARE(board.openHandles(), 0);
+    QVERIFY(!m_service->outBuffer());
+    QVERIFY(!m_service->isResponsive());
+
+    QVERIFY(m_service->open());
+    m_service.reset();
+    QCOMPARE(board.openHandles(), 0);
+}
+
+void TestHIDService::noBoardAtStartKeepsLockAndStaysSilent()
+{
+    SimBoard &board = SimBoard::instance();
+    board.detach();
+    SignalRecorder recorder(m_service.get());
+    startPolling();
+
+    // Several open attempts show the loop is running and holding the lock.
+    QTRY_VERIFY(board.openCalls() >= 3);
+    QVERIFY(!m_service->tryLock());
+    QCoreApplication::processEvents();
+    QVERIFY(recorder.events.isEmpty());
+}
+
+void TestHIDService::boardAttachedLaterConnects()
+{
+    SimBoard &board = SimBoard::instance();
+    board.detach();
+    SignalRecorder recorder(m_service.get());
+    startPolling();
+    QTRY_VERIFY(board.openCalls() >= 1);
+
+    board.attach();
+
+    QTRY_COMPARE(recorder.events, QStringList{Connected});
+    QVERIFY(m_service->isOpen());
+    QVERIFY(m_service->tryLock());
+    QVERIFY(!tryLockElsewhere(*m_service));
+    m_service->unlock();
+    QVERIFY(tryLockElsewhere(*m_service));
+}
+
+void TestHIDService::boardPulledOutDuringExchange()
+{
+    SimBoard &board = SimBoard::instance();
+    SignalRecorder recorder(m_service.get());
+    startPolling();
+    QTRY_COMPARE(recorder.events, QStringList{Connected});
+
+    QVERIFY(m_service->tryLock());
+    board.detachAfterNextWrite();
+    QVERIFY(m_service->writeReport());
+    QVERIFY(!m_service->readReport());
+    m_service->unlock();
+
+    const QStringList expected{Connected, Unresponsive, QStringLiteral("probe 1 Disconnected"),
+                               QStringLiteral("device 1 ")};
+    QTRY_COMPARE(recorder.events, expected);
+    QVERIFY(!m_service->isOpen());
+    QCOMPARE(board.openHandles(), 0);
+    // The poll thread keeps the lock while no board is open.
+    QVERIFY(!m_service->tryLock());
+
+    board.attach();
+    QTRY_COMPARE(recorder.events.size(), expected.size() + 1);
+    QCOMPARE(recorder.events.last(), Connected);
+    QVERIFY(m_service->isResponsive());
+}
+
+void TestHIDService::stopPollingFreesTheLock_data()
+{
+    QTest::addColumn<bool>("attached");
+    QTest::newRow("searching for the board") << false;
+    QTest::newRow("board connected") << true;
+}
+
+void TestHIDService::stopPollingFreesTheLock()
+{
+    QFETCH(bool, attached);
+    SimBoard &board = SimBoard::instance();
+    if (!attached)
+        board.detach();
+    SignalRecorder recorder(m_service.get());
+    startPolling();
+    if (attached)
+        QTRY_COMPARE(recorder.events, QStringList{Connected});
+    else
+        QTRY_VERIFY(board.openCalls() >= 1);
+
+    m_service->stopPolling();
+    QVERIFY(m_service->waitForStop(-1));
+
+    QVERIFY(tryLockElsewhere(*m_service));
+    QCOMPARE(m_service->isOpen(), attached);
+    const int opens = board.openCalls();
+    m_service.reset();
+    QCOMPARE(board.openHandles(), 0);
+    QCOMPARE(board.openCalls(), opens);
+}
+
+void TestHIDService::stopBeforeThePoolThreadStarts()
+{
+    // Keep the pool's only thread busy so that the poll loop is still queued
+    // when it is told to stop.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int maxThreads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore started;
+    QSemaphore release;
+    pool->start([&] {
+        started.release();
+        release.acquire();
+    });
+    started.acquire();
+
+    startPolling();
+    m_service->stopPolling();
+    release.release();
+
+    QVERIFY(m_service->waitForStop(10000));
+    pool->setMaxThreadCount(maxThreads);
+    QCOMPARE(SimBoard::instance().openCalls(), 0);
+    QVERIFY(tryLockElsewhere(*m_service));
+}
+
+QTEST_GUILESS_MAIN(TestHIDService)
+#include "tst_hidservice.moc"

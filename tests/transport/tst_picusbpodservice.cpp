@@ -1,0 +1,125 @@
+#include "device/transport/picusbpodservice.h"
+#include "fasthidservice.h"
+#include "simboard.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (int v : values)
+        result.append(char(v));
+    return result;
+}
+
+// Report identifier 0, the frame, then zeros up to 65 bytes.
+QByteArray wireFrame(const QByteArray &frame)
+{
+    return (QByteArray(1, '\0') + frame).leftJustified(65, '\0');
+}
+
+} // namespace
+
+class TestPICUSBPodService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void readFrame_data();
+    void readFrame();
+    void writeFrame_data();
+    void writeFrame();
+    void noBoardOpenSendsNothing();
+
+private:
+    std::unique_ptr<PICUSBPodService> m_service;
+};
+
+void TestPICUSBPodService::init()
+{
+    SimBoard::instance().reset();
+    SimBoard::instance().setIdentifiers(FastHIDService::VendorId, FastHIDService::ProductId);
+    m_service = std::make_unique<PICUSBPodService>(new FastHIDService);
+    QVERIFY(m_service->open());
+}
+
+void TestPICUSBPodService::cleanup()
+{
+    m_service.reset();
+}
+
+void TestPICUSBPodService::readFrame_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("ok");
+
+    QTest::newRow("one byte") << 1 << bytes({0x81, 0x00, 0x3C}) << true;
+    QTest::newRow("four asked, one read") << 4 << bytes({0x81, 0x00, 0x3C}) << true;
+    QTest::newRow("status set") << 1 << bytes({0x81, 0x01, 0x3C}) << false;
+    QTest::newRow("write echo") << 1 << bytes({0x80, 0x00, 0x3C}) << false;
+}
+
+void TestPICUSBPodService::readFrame()
+{
+    QFETCH(int, count);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, ok);
+
+    SimBoard::instance().injectNextReply(reply);
+    QByteArray data = QByteArrayLiteral("untouched");
+    QCOMPARE(m_service->readRegisters(0x50, 0x05, count, data), ok);
+    QCOMPARE(SimBoard::instance().writtenReports(),
+             QList<QByteArray>{wireFrame(bytes({0x01, 0x01, 0x1E, 0x81, 0x50, 0x05}))});
+    QCOMPARE(data, ok ? bytes({0x3C}) : QByteArrayLiteral("untouched"));
+}
+
+void TestPICUSBPodService::writeFrame_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("ok");
+
+    const QByteArray a5Frame = bytes({0x01, 0x01, 0x1E, 0x80, 0x50, 0x02, 0xA5});
+    QTest::newRow("confirmed") << bytes({0xA5}) << a5Frame << bytes({0x80, 0x00}) << true;
+    QTest::newRow("status set") << bytes({0xA5}) << a5Frame << bytes({0x80, 0x01}) << false;
+    QTest::newRow("read echo") << bytes({0xA5}) << a5Frame << bytes({0x81, 0x00}) << false;
+    QTest::newRow("only the first byte goes out") << bytes({0xA5, 0x5A, 0x11}) << a5Frame
+                                                  << bytes({0x80, 0x00}) << true;
+    QTest::newRow("empty data writes 0") << QByteArray()
+                                         << bytes({0x01, 0x01, 0x1E, 0x80, 0x50, 0x02, 0x00})
+                                         << bytes({0x80, 0x00}) << true;
+}
+
+void TestPICUSBPodService::writeFrame()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, ok);
+
+    SimBoard::instance().injectNextReply(reply);
+    QCOMPARE(m_service->writeRegisters(0x50, 0x02, 3, data), ok);
+    QCOMPARE(SimBoard::instance().writtenReports(), QList<QByteArray>{wireFrame(frame)});
+}
+
+void TestPICUSBPodService::noBoardOpenSendsNothing()
+{
+    QVERIFY(m_service->close());
+    QByteArray data = bytes({0x01});
+    QVERIFY(!m_service->readRegisters(0x50, 0x05, 1, data));
+    QVERIFY(!m_service->writeRegisters(0x50, 0x05, 1, data));
+    QCOMPARE(data, bytes({0x01}));
+    QCOMPARE(SimBoard::instance().writeCalls(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestPICUSBPodService)
+#include "tst_picusbpodservice.moc"
