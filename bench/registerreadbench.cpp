@@ -11,13 +11,15 @@
 
 #include <hidapi.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr quint16 VendorId = 0x04D8;
 constexpr quint16 ProductId = 0x0A1F;
-constexpr int Iterations = 200000;
+constexpr int Iterations = 100000;
+constexpr int Rounds = 5;
 
 double perSecond(int count, qint64 nanoseconds)
 {
@@ -63,9 +65,16 @@ int main()
     board.reset();
     board.setIdentifiers(VendorId, ProductId);
 
-    const double bare = bareExchanges();
-    board.clearLog();
-    const double service = serviceReads();
+    // Alternate the two and keep each one's best round, so that warm-up and
+    // the board's growing log weigh on both alike.
+    double bare = 0.0;
+    double service = 0.0;
+    for (int round = 0; round < Rounds; ++round) {
+        board.clearLog();
+        bare = std::max(bare, bareExchanges());
+        board.clearLog();
+        service = std::max(service, serviceReads());
+    }
 
     std::printf("bare hid_write/hid_read_timeout pairs: %.0f per second\n", bare);
     std::printf("register reads through HostComService: %.0f per second\n", service);
