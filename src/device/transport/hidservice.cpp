@@ -11,7 +11,6 @@
 
 namespace {
 
-const char UnresponsiveText[] = "Device unresponsive. Disconnecting!!";
 constexpr int SerialNumberLength = 50;
 
 QString usbIdText(quint16 id)
@@ -148,7 +147,7 @@ void HIDService::setPollPeriods(int firstMs, int laterMs)
 bool HIDService::failExchange()
 {
     m_responsive = false;
-    emit deviceStatus(DISCONNECTED, QString::fromLatin1(UnresponsiveText));
+    emit deviceStatus(DISCONNECTED, QStringLiteral("Device unresponsive. Disconnecting!!"));
     return false;
 }
 
