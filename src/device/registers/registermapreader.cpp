@@ -1,0 +1,164 @@
+#include "device/registers/registermapreader.h"
+
+#include "device/registers/i2cfield.h"
+#include "device/registers/i2cregister.h"
+
+#include <QDomElement>
+
+#include <algorithm>
+
+namespace {
+
+const int RegisterWidth = 8;
+
+QString childText(const QDomElement &parent, const QString &tag)
+{
+    return parent.firstChildElement(tag).text();
+}
+
+int childNumber(const QDomElement &parent, const QString &tag, int base)
+{
+    return childText(parent, tag).toInt(nullptr, base);
+}
+
+I2CField *makeReserved(int lsb, int bits)
+{
+    auto *field = new I2CField;
+    field->m_name = QStringLiteral("RESERVED");
+    field->m_details = QStringLiteral("Reserved");
+    field->m_lsb = quint16(lsb);
+    field->m_bits = quint16(bits);
+    field->m_value = 0;
+    return field->updateMaskAndColor();
+}
+
+// Fills the bits between the fields with reserved fields. A field that
+// overlaps an earlier one is dropped rather than leave a negative width behind.
+QList<I2CField *> fillGaps(const QList<I2CField *> &sorted)
+{
+    QList<I2CField *> result;
+    int position = 0;
+    for (I2CField *field : sorted) {
+        if (field->m_lsb < position) {
+            delete field;
+            continue;
+        }
+        if (field->m_lsb > position)
+            result.append(makeReserved(position, field->m_lsb - position));
+        result.append(field);
+        position = field->m_lsb + field->m_bits;
+    }
+    if (position < RegisterWidth)
+        result.append(makeReserved(position, RegisterWidth - position));
+    return result;
+}
+
+// A field must lie within the byte. Judged on the numbers as read, before they
+// are kept to 16 bits, so that a huge width cannot wrap into one that seems to fit.
+bool fitsRegister(int lsb, int bits)
+{
+    return lsb >= 0 && bits >= 0 && lsb <= RegisterWidth && bits <= RegisterWidth - lsb;
+}
+
+// A value that does not fit the width is no default; the field keeps 0.
+bool fitsWidth(int value, int bits)
+{
+    return value >= 0 && value < (1 << bits);
+}
+
+} // namespace
+
+RegisterMapReader::RegisterMapReader(const QString &fileName)
+    : m_file(fileName)
+{
+    QString message;
+    int line = 0;
+    int column = 0;
+    // Read-only: the map is never written, a mistyped name must not leave an
+    // empty file behind, and a write-protected map is still a readable one.
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        m_error = true;
+    } else if (!m_document.setContent(&m_file, false, &message, &line, &column)) {
+        m_error = true;
+    } else {
+        message.clear();
+        line = 0;
+        column = 0;
+    }
+    m_errorString = QStringLiteral("Error: %1 line %2 col %3").arg(message).arg(line).arg(column);
+    if (!m_error)
+        m_current = m_document.documentElement().firstChild();
+}
+
+bool RegisterMapReader::hasError() const
+{
+    return m_error;
+}
+
+QString RegisterMapReader::errorString() const
+{
+    return m_errorString;
+}
+
+QList<I2CRegister *> RegisterMapReader::registers() const
+{
+    const QString tag = QStringLiteral("register");
+    QList<I2CRegister *> result;
+    for (QDomElement reg = m_document.documentElement().firstChildElement(tag); !reg.isNull();
+         reg = reg.nextSiblingElement(tag)) {
+        result.append(parseRegister(reg));
+    }
+    std::stable_sort(result.begin(), result.end(), [](const I2CRegister *a, const I2CRegister *b) {
+        return a->m_address < b->m_address;
+    });
+    return result;
+}
+
+RegisterMapReader &RegisterMapReader::readNext(QString &text)
+{
+    if (m_current.isElement()) {
+        text = m_current.toElement().text();
+        m_current = m_current.nextSibling();
+    }
+    return *this;
+}
+
+I2CRegister *RegisterMapReader::parseRegister(const QDomElement &reg)
+{
+    const QList<I2CField *> fields = parseFields(reg.firstChildElement(QStringLiteral("field")));
+    auto *result = new I2CRegister;
+    result->m_name = childText(reg, QStringLiteral("name"));
+    result->m_description = childText(reg, QStringLiteral("description"));
+    result->m_width = RegisterWidth;
+    result->m_address = quint16(childNumber(reg, QStringLiteral("address"), 16));
+    result->m_value = 0;
+    result->updateValue();
+    result->addFields(fields);
+    return result;
+}
+
+QList<I2CField *> RegisterMapReader::parseFields(QDomElement first)
+{
+    QList<I2CField *> fields;
+    for (QDomElement element = first; !element.isNull();
+         element = element.nextSiblingElement(QStringLiteral("field"))) {
+        const int lsb = childNumber(element, QStringLiteral("lsb"), 10);
+        const int bits = childNumber(element, QStringLiteral("bits"), 10);
+        if (!fitsRegister(lsb, bits))
+            continue;
+        const int defaultValue = childNumber(element, QStringLiteral("default"), 2);
+        auto *field = new I2CField;
+        field->m_name = childText(element, QStringLiteral("name"));
+        field->m_details = childText(element, QStringLiteral("details"));
+        field->m_lsb = quint16(lsb);
+        field->m_bits = quint16(bits);
+        field->m_writable = childText(element, QStringLiteral("access")).toUpper().contains(QLatin1Char('R'));
+        if (fitsWidth(defaultValue, bits))
+            field->m_value = quint16(defaultValue);
+        fields.append(field->updateMaskAndColor());
+    }
+    std::stable_sort(fields.begin(), fields.end(), [](const I2CField *a, const I2CField *b) {
+        return a->m_lsb < b->m_lsb;
+    });
+    return fillGaps(fields);
+}

@@ -1,0 +1,376 @@
+#include "device/registers/i2cfield.h"
+#include "device/registers/i2cregister.h"
+#include "device/registers/registermapreader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QColor Orange(230, 115, 0);
+const QColor Green(0, 179, 0);
+
+// name:lsb:bits for each field, in order.
+QString layout(const I2CRegister *reg)
+{
+    QStringList parts;
+    for (const I2CField *field : reg->m_fields)
+        parts << QStringLiteral("%1:%2:%3").arg(field->m_name).arg(field->m_lsb).arg(field->m_bits);
+    return parts.join(QLatin1Char(' '));
+}
+
+QString field(const QString &name, int lsb, int bits, const QString &extra = QString())
+{
+    return QStringLiteral("<field><name>%1</name><lsb>%2</lsb><bits>%3</bits>%4</field>")
+        .arg(name)
+        .arg(lsb)
+        .arg(bits)
+        .arg(extra);
+}
+
+QString reg(const QString &address, const QString &name, const QString &body = QString())
+{
+    return QStringLiteral("<register><address>%1</address><name>%2</name>"
+                          "<description>%2 register</description>%3</register>")
+        .arg(address, name, body);
+}
+
+} // namespace
+
+class TestRegisterMapReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void gapFilling_data();
+    void gapFilling();
+    void reservedFieldSetUp();
+    void registerMembers();
+    void access_data();
+    void access();
+    void binaryDefault_data();
+    void binaryDefault();
+    void firstChildElementCounts();
+    void registersSortedStably();
+    void registersAreNewEveryCall();
+    void documentWithoutRegisters();
+    void readNextStopsAtComment();
+    void readOnlyFileIsRead();
+    void missingFileIsAnErrorAndNotCreated();
+    void directoryIsAnError();
+    void emptyFileIsAnError();
+    void malformedXmlCarriesParserPosition();
+
+private:
+    QString write(const QString &content, const QString &name = QStringLiteral("map.xml"));
+    QString wrap(const QString &registers) const;
+
+    QTemporaryDir *m_dir = nullptr;
+};
+
+void TestRegisterMapReader::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+}
+
+void TestRegisterMapReader::cleanup()
+{
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+QString TestRegisterMapReader::write(const QString &content, const QString &name)
+{
+    const QString path = m_dir->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(content.toUtf8());
+    return path;
+}
+
+QString TestRegisterMapReader::wrap(const QString &registers) const
+{
+    return QStringLiteral("<?xml version=\"1.0\"?>\n<map>\n%1\n</map>\n").arg(registers);
+}
+
+void TestRegisterMapReader::gapFilling_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no fields") << "" << "RESERVED:0:8";
+    QTest::newRow("gap between two fields")
+        << field("A", 0, 2) + field("B", 4, 4) << "A:0:2 RESERVED:2:2 B:4:4";
+    QTest::newRow("gap after a field") << field("A", 0, 3) << "A:0:3 RESERVED:3:5";
+    QTest::newRow("gap before a field") << field("A", 5, 2) << "RESERVED:0:5 A:5:2 RESERVED:7:1";
+    QTest::newRow("sorted by lsb") << field("B", 4, 4) + field("A", 0, 4) << "A:0:4 B:4:4";
+    QTest::newRow("three out of order")
+        << field("C", 6, 2) + field("A", 0, 1) + field("B", 3, 1)
+        << "A:0:1 RESERVED:1:2 B:3:1 RESERVED:4:2 C:6:2";
+    QTest::newRow("whole byte") << field("ALL", 0, 8) << "ALL:0:8";
+    QTest::newRow("overlap is dropped")
+        << field("A", 0, 4) + field("B", 2, 4) + field("C", 6, 2) << "A:0:4 RESERVED:4:2 C:6:2";
+    QTest::newRow("same lsb keeps the first")
+        << field("A", 0, 2) + field("B", 0, 2) << "A:0:2 RESERVED:2:6";
+    QTest::newRow("past bit 7 is dropped") << field("A", 0, 4) + field("B", 6, 4) << "A:0:4 RESERVED:4:4";
+    QTest::newRow("beyond the byte is dropped") << field("A", 9, 1) << "RESERVED:0:8";
+    QTest::newRow("width 16 is dropped") << field("WIDE", 0, 16) << "RESERVED:0:8";
+    QTest::newRow("width 40 is dropped") << field("WIDE", 0, 40) + field("B", 7, 1)
+                                         << "RESERVED:0:7 B:7:1";
+    QTest::newRow("negative lsb is dropped") << field("NEG", -1, 2) << "RESERVED:0:8";
+    QTest::newRow("negative width is dropped") << field("NEG", 2, -1) << "RESERVED:0:8";
+    QTest::newRow("width wrapping to 8 is dropped") << field("WRAP", 0, 65544) << "RESERVED:0:8";
+    QTest::newRow("lsb wrapping to 0 is dropped") << field("WRAP", 65536, 2) << "RESERVED:0:8";
+    QTest::newRow("huge numbers are dropped") << field("HUGE", 2147483647, 2147483647) << "RESERVED:0:8";
+    QTest::newRow("zero width at bit 8 is kept") << field("A", 0, 8) + field("Z", 8, 0) << "A:0:8 Z:8:0";
+}
+
+void TestRegisterMapReader::gapFilling()
+{
+    QFETCH(QString, fields);
+    QFETCH(QString, expected);
+
+    RegisterMapReader reader(write(wrap(reg("10", "REG", fields))));
+    QVERIFY(!reader.hasError());
+    const QList<I2CRegister *> regs = reader.registers();
+    QCOMPARE(regs.size(), 1);
+    QCOMPARE(layout(regs.first()), expected);
+    qDeleteAll(regs);
+}
+
+void TestRegisterMapReader::reservedFieldSetUp()
+{
+    RegisterMapReader reader(write(wrap(reg("1", "R", field("A", 0, 2, "<access>R</access>")))));
+    const QList<I2CRegister *> regs = reader.registers();
+    QCOMPARE(regs.size(), 1);
+    const I2CField *reserved = regs.first()->m_fields.at(1);
+    QCOMPARE(reserved->m_name, QStringLiteral("RESERVED"));
+    QCOMPARE(reserved->m_details, QStringLiteral("Reserved"));
+    QCOMPARE(reserved->m_value, quint16(0));
+    QCOMPARE(reserved->m_mask, quint16(0xFC));
+    QVERIFY(reserved->m_writable);
+    QCOMPARE(reserved->m_color, Orange);
+
+    const I2CField *given = regs.first()->m_fields.at(0);
+    QCOMPARE(given->m_color, Green);
+    QCOMPARE(given->m_mask, quint16(0x03));
+    qDeleteAll(regs);
+}
+
+void TestRegisterMapReader::registerMembers()
+{
+    const QString fields =
+        QStringLiteral("<field><name>LOW</name><details>Low bits\nsecond line</details><lsb>0</lsb>"
+                       "<bits>3</bits><access>RW</access><default>101</default></field>"
+                       "<field><name>HIGH</name><details>High</details><lsb>4</lsb>"
+                       "<bits>4</bits><access>W</access><default>1010</default></field>");
+    RegisterMapReader reader(write(wrap(reg("1A", "CFG", fields))));
+    const QList<I2CRegister *> regs = reader.registers();
+    QCOMPARE(regs.size(), 1);
+    const I2CRegister *r = regs.first();
+    QCOMPARE(r->m_address, quint16(0x1A));
+    QCOMPARE(r->m_name, QStringLiteral("CFG"));
+    QCOMPARE(r->m_description, QStringLiteral("CFG register"));
+    QCOMPARE(r->m_width, quint16(8));
+    QVERIFY(r->m_writable);
+    QVERIFY(!r->m_modified);
+    QCOMPARE(r->m_value, quint16(0xA5));
+    QCOMPARE(layout(r), QStringLiteral("LOW:0:3 RESERVED:3:1 HIGH:4:4"));
+    QCOMPARE(r->m_fields.at(0)->m_details, QStringLiteral("Low bits\nsecond line"));
+    QCOMPARE(r->m_fields.at(0)->m_value, quint16(5));
+    QCOMPARE(r->m_fields.at(2)->m_value, quint16(10));
+    qDeleteAll(regs);
+}
+
+void TestRegisterMapReader::access_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<bool>("writable");
+
+    QTest::newRow("rw") << "<access>rw</access>" << true;
+    QTest::newRow("R") << "<access>R</access>" << true;
+    QTest::newRow("r") << "<access>r</access>" << true;
+    QTest::newRow("read-only spelled out") << "<access>read-only</access>" << true;
+    QTest::newRow("W") << "<access>W</access>" << false;
+    QTest::newRow("wo") << "<access>wo</access>" << false;
+    QTest::newRow("empty") << "<access></access>" << false;
+    QTest::newRow("missing") << "" << false;
+    QTest::newRow("attribute is not read") << "<access mode=\"R\">W</access>" << false;
+}
+
+void TestRegisterMapReader::access()
+{
+    QFETCH(QString, element);
+    QFETCH(bool, writable);
+
+    RegisterMapReader reader(write(wrap(reg("1", "R", field("F", 0, 8, element)))));
+    const QList<I2CRegister *> regs = reader.registers();
+    QCOMPARE(regs.size(), 1);
+    QCOMPARE(regs.first()->m_fields.size(), 1);
+    QCOMPARE(regs.first()->m_fields.first()->m_writable, writable);
+    qDeleteAll(regs);
+}
+
+void TestRegisterMapReader::binaryDefault_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("101 in 3 bits") << 3 << "<default>101</default>" << 5;
+    QTest::newRow("11 in 2 bits") << 2 << "<default>11</default>" << 3;
+    QTest::newRow("4 does not fit 2 bits") << 2 << "<default>100</default>" << 0;
+    QTest::newRow("11111111 in 8 bits") << 8 << "<default>11111111</default>" << 255;
+    QTest::newRow("decimal digits are no binary") << 4 << "<default>7</default>" << 0;
+    QTest::newRow("negative does not fit") << 8 << "<default>-1</default>" << 0;
+    QTest::newRow("empty") << 4 << "<default></default>" << 0;
+    QTest::newRow("missing") << 4 << "" << 0;
+}
+
+void TestRegisterMapReader::binaryDefault()
+{
+    QFETCH(int, bits);
+    QFETCH(QString, element);
+    QFETCH(int, value);
+
+    RegisterMapReader reader(write(wrap(reg("1", "R", field("F", 0, bits, element)))));
+    const QList<I2CRegister *> regs = reader.registers();
+    QCOMPARE(regs.size(), 1);
+    QCOMPARE(int(regs.first()->m_fields.first()->m_value), value);
+    QCOMPARE(int(regs.first()->m_value), value);
+    qDeleteAll(regs);
+}
+
+void TestRegisterMapReader::firstChildElementCounts()
+{
+    const QString content = wrap(QStringLiteral(
+        "<register><name>FIRST</name><name>SECOND</name><address>0C</address><address>01</address>"
+        "<unknown>x</unknown>"
+        "<field><bits>2</bits><name>F</name><bits>8</bits><lsb>1</lsb><default>1</default>"
+        "<default>11</default></field></register>"));
+    RegisterMapReader reader(write(content));
+    const QList<I2CRegister *> regs = reader.registers();
+    QCOMPARE(regs.size(), 1);
+    QCOMPARE(regs.first()->m_name, QStringLiteral("FIRST"));
+    QCOMPARE(regs.first()->m_address, quint16(0x0C));
+    QCOMPARE(regs.first()->m_description, QString());
+    QCOMPARE(layout(regs.first()), QStringLiteral("RESERVED:0:1 F:1:2 RESERVED:3:5"));
+    QCOMPARE(regs.first()->m_value, quint16(0x02));
+    qDeleteAll(regs);
+}
+
+void TestRegisterMapReader::registersSortedStably()
+{
+    const QString content = wrap(reg("05", "FIVE_A") + reg("0x01", "ONE") + QStringLiteral("<other/>")
+                                 + reg("05", "FIVE_B") + reg("3", "THREE") + reg("05", "FIVE_C")
+                                 + reg("", "ZERO"));
+    RegisterMapReader reader(write(content));
+    const QList<I2CRegister *> regs = reader.registers();
+    QStringList order;
+    for (const I2CRegister *r : regs)
+        order << QStringLiteral("%1@%2").arg(r->m_name).arg(r->m_address);
+    QCOMPARE(order, QStringList({"ZERO@0", "ONE@1", "THREE@3", "FIVE_A@5", "FIVE_B@5", "FIVE_C@5"}));
+    qDeleteAll(regs);
+}
+
+void TestRegisterMapReader::registersAreNewEveryCall()
+{
+    RegisterMapReader reader(write(wrap(reg("2", "A", field("F", 0, 8)))));
+    const QList<I2CRegister *> first = reader.registers();
+    const QList<I2CRegister *> second = reader.registers();
+    QCOMPARE(first.size(), 1);
+    QCOMPARE(second.size(), 1);
+    QVERIFY(first.first() != second.first());
+    QVERIFY(first.first()->m_fields.first() != second.first()->m_fields.first());
+    QCOMPARE(layout(first.first()), layout(second.first()));
+    qDeleteAll(first);
+    qDeleteAll(second);
+}
+
+void TestRegisterMapReader::documentWithoutRegisters()
+{
+    RegisterMapReader reader(write(QStringLiteral("<map><field><name>F</name></field><!-- none --></map>")));
+    QVERIFY(!reader.hasError());
+    QVERIFY(reader.registers().isEmpty());
+}
+
+void TestRegisterMapReader::readNextStopsAtComment()
+{
+    RegisterMapReader reader(write(QStringLiteral(
+        "<map>\n  <register>first</register>\n  <register><name>se</name>cond</register>\n"
+        "  <!-- a comment -->\n  <register>third</register>\n</map>\n")));
+    QVERIFY(!reader.hasError());
+
+    QString a;
+    QString b;
+    QString c = QStringLiteral("untouched");
+    reader.readNext(a).readNext(b).readNext(c);
+    QCOMPARE(a, QStringLiteral("first"));
+    QCOMPARE(b, QStringLiteral("second"));
+    QCOMPARE(c, QStringLiteral("untouched"));
+    // Stuck at the comment for good.
+    reader.readNext(c);
+    QCOMPARE(c, QStringLiteral("untouched"));
+}
+
+void TestRegisterMapReader::readOnlyFileIsRead()
+{
+    const QString path = write(wrap(reg("7", "RO", field("F", 0, 8))));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    RegisterMapReader reader(path);
+    QVERIFY(!reader.hasError());
+    QCOMPARE(reader.errorString(), QStringLiteral("Error:  line 0 col 0"));
+    const QList<I2CRegister *> regs = reader.registers();
+    QCOMPARE(regs.size(), 1);
+    QCOMPARE(regs.first()->m_name, QStringLiteral("RO"));
+    qDeleteAll(regs);
+}
+
+void TestRegisterMapReader::missingFileIsAnErrorAndNotCreated()
+{
+    const QString path = m_dir->filePath(QStringLiteral("mistyped.xml"));
+    RegisterMapReader reader(path);
+    QVERIFY(reader.hasError());
+    QCOMPARE(reader.errorString(), QStringLiteral("Error:  line 0 col 0"));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(reader.registers().isEmpty());
+    QString text = QStringLiteral("untouched");
+    reader.readNext(text);
+    QCOMPARE(text, QStringLiteral("untouched"));
+}
+
+void TestRegisterMapReader::directoryIsAnError()
+{
+    RegisterMapReader reader(m_dir->path());
+    QVERIFY(reader.hasError());
+    QCOMPARE(reader.errorString(), QStringLiteral("Error:  line 0 col 0"));
+    QVERIFY(reader.registers().isEmpty());
+}
+
+void TestRegisterMapReader::emptyFileIsAnError()
+{
+    RegisterMapReader reader(write(QString()));
+    QVERIFY(reader.hasError());
+    QCOMPARE(reader.errorString(), QStringLiteral("Error: unexpected end of file line 1 col 1"));
+    QVERIFY(reader.registers().isEmpty());
+}
+
+void TestRegisterMapReader::malformedXmlCarriesParserPosition()
+{
+    RegisterMapReader reader(write(QStringLiteral("<map>\n<register>\n<name>X</nam>\n</register>\n</map>\n")));
+    QVERIFY(reader.hasError());
+    QCOMPARE(reader.errorString(), QStringLiteral("Error: tag mismatch line 3 col 13"));
+    QString text = QStringLiteral("untouched");
+    reader.readNext(text);
+    QCOMPARE(text, QStringLiteral("untouched"));
+}
+
+QTEST_GUILESS_MAIN(TestRegisterMapReader)
+#include "tst_registermapreader.moc"
