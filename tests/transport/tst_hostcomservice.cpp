@@ -1,5 +1,6 @@
 #include "device/transport/hostcomservice.h"
 #include "fasthidservice.h"
+#include "reportbytes.h"
 #include "simboard.h"
 
 #include <QPointer>
@@ -12,14 +13,6 @@
 using EntryMap = QMap<int, QByteArray>;
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
 
 // The 65 bytes expected on the wire: report identifier 0, then the command
 // report with `set` written at the given offsets and zeros elsewhere.

@@ -1,5 +1,6 @@
 #include "device/transport/picusbpodservice.h"
 #include "fasthidservice.h"
+#include "reportbytes.h"
 #include "simboard.h"
 
 #include <QtTest>
@@ -7,14 +8,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
 
 // Report identifier 0, the frame, then zeros up to 65 bytes.
 QByteArray wireFrame(const QByteArray &frame)
