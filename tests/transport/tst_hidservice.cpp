@@ -58,9 +58,6 @@ private slots:
     void stopBeforeThePoolThreadStarts();
 
 private:
-    void startPolling();
-    void stopPolling();
-
     std::unique_ptr<FastHIDService> m_service;
 };
 
@@ -73,21 +70,12 @@ void TestHIDService::init()
 
 void TestHIDService::cleanup()
 {
-    stopPolling();
-    m_service.reset();
-}
-
-void TestHIDService::startPolling()
-{
-    m_service->startPolling();
-}
-
-void TestHIDService::stopPolling()
-{
     if (!m_service)
         return;
     m_service->stopPolling();
-    QVERIFY(m_service->waitForStop(10000));
+    const bool stopped = m_service->waitForStop(10000);
+    m_service.reset();
+    QVERIFY(stopped);
 }
 
 void TestHIDService::writeReportSendsReportIdThenBuffer()
@@ -223,7 +211,7 @@ void TestHIDService::noBoardAtStartKeepsLockAndStaysSilent()
     SimBoard &board = SimBoard::instance();
     board.detach();
     SignalRecorder recorder(m_service.get());
-    startPolling();
+    m_service->startPolling();
 
     // Several open attempts show the loop is running and holding the lock.
     QTRY_VERIFY(board.openCalls() >= 3);
@@ -237,7 +225,7 @@ void TestHIDService::boardAttachedLaterConnects()
     SimBoard &board = SimBoard::instance();
     board.detach();
     SignalRecorder recorder(m_service.get());
-    startPolling();
+    m_service->startPolling();
     QTRY_VERIFY(board.openCalls() >= 1);
 
     board.attach();
@@ -254,7 +242,7 @@ void TestHIDService::boardPulledOutDuringExchange()
 {
     SimBoard &board = SimBoard::instance();
     SignalRecorder recorder(m_service.get());
-    startPolling();
+    m_service->startPolling();
     QTRY_COMPARE(recorder.events, QStringList{Connected});
 
     QVERIFY(m_service->tryLock());
@@ -291,7 +279,7 @@ void TestHIDService::stopPollingFreesTheLock()
     if (!attached)
         board.detach();
     SignalRecorder recorder(m_service.get());
-    startPolling();
+    m_service->startPolling();
     if (attached)
         QTRY_COMPARE(recorder.events, QStringList{Connected});
     else
@@ -323,7 +311,7 @@ void TestHIDService::stopBeforeThePoolThreadStarts()
     });
     started.acquire();
 
-    startPolling();
+    m_service->startPolling();
     m_service->stopPolling();
     release.release();
 
