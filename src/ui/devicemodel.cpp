@@ -1,0 +1,97 @@
+#include "ui/devicemodel.h"
+
+#include "ui/updateablewidgetinteface.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QTimer>
+
+DeviceModel *deviceModelInstance = nullptr;
+
+namespace {
+constexpr int PollIntervalMs = 1000;
+}
+
+DeviceModel::DeviceModel(QWidget *parent)
+    : AbstractDevice(parent)
+{
+    deviceModelInstance = this;
+    m_pollTimer = new QTimer(this);
+    // Direct, in this order: the pages refresh before the status panel.
+    connect(m_pollTimer, &QTimer::timeout, this, &DeviceModel::updateTabs, Qt::DirectConnection);
+    connect(m_pollTimer, &QTimer::timeout, this, &DeviceModel::updateTopWidget, Qt::DirectConnection);
+}
+
+QList<QWidget *> &DeviceModel::tabs()
+{
+    // Pages, in tab order: "&General USB", "Register Map", "Script".
+    return m_tabs;
+}
+
+QWidget *DeviceModel::headerWidget()
+{
+    return nullptr;
+}
+
+QWidget *DeviceModel::topWidget()
+{
+    return nullptr;
+}
+
+QWidget *DeviceModel::statusBarWidget()
+{
+    return nullptr;
+}
+
+void DeviceModel::createMenus(QMenuBar *menuBar)
+{
+    QMenu *fileMenu = menuBar->addMenu(QStringLiteral("&File"));
+    QAction *exitAction = new QAction(QStringLiteral("Exit"), this);
+    connect(exitAction, &QAction::triggered, &QCoreApplication::quit);
+    fileMenu->addAction(exitAction);
+
+    QMenu *preferencesMenu = menuBar->addMenu(tr("&Preferences"));
+    m_autoPollAction = new QAction(tr("Auto Poll"), this);
+    m_autoPollAction->setCheckable(true);
+    connect(m_autoPollAction, &QAction::toggled, this, &DeviceModel::handleUpdateDevices);
+    // Checking it emits toggled(true), which starts the poll timer.
+    m_autoPollAction->setChecked(true);
+    preferencesMenu->addAction(m_autoPollAction);
+
+    QMenu *helpMenu = menuBar->addMenu(QStringLiteral("&Help"));
+    QAction *aboutAction = new QAction(tr("About"), this);
+    connect(aboutAction, &QAction::triggered, this, &DeviceModel::handleAbout);
+    helpMenu->addAction(aboutAction);
+}
+
+void DeviceModel::tabChanged(int)
+{
+}
+
+void DeviceModel::handleDeviceConnect(int, QString)
+{
+    handleUpdateDevices();
+}
+
+void DeviceModel::handleUpdateDevices()
+{
+    if (m_autoPollAction && m_autoPollAction->isChecked())
+        m_pollTimer->start(PollIntervalMs);
+    else
+        m_pollTimer->stop();
+}
+
+void DeviceModel::updateTabs()
+{
+    const QList<QWidget *> pages = m_tabs;
+    for (QWidget *page : pages) {
+        if (auto *updateable = dynamic_cast<UpdateableWidgetInteface *>(page))
+            updateable->updateWidget();
+    }
+}
+
+void DeviceModel::updateTopWidget()
+{
+    // The chip status panel's hook arrives with the panel.
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class DeviceModel;
+class Dmrx318Slave;
+class HostComService;
+
+// The device model as main builds it, over the simulated board: a
+// Dmrx318Slave at 0x50 and a HostComService around a fast-polling HID
+// transport. The board is reset first (chip defaults, empty log), with the
+// transport's identifiers, and attached unless asked otherwise.
+class DeviceFixture
+{
+public:
+    enum Board { Attached, Detached };
+
+    explicit DeviceFixture(Board board = Attached);
+    ~DeviceFixture();
+
+    // Waits until the poll loop has opened the board and released the lock.
+    bool waitForOpen(int timeoutMs = 5000) const;
+
+    QWidget window;
+    DeviceModel *model = nullptr;
+    Dmrx318Slave *slave = nullptr;
+    HostComService *service = nullptr;
+};
