@@ -31,10 +31,15 @@ DeviceFixture::~DeviceFixture()
 
 bool DeviceFixture::waitForOpen(int timeoutMs) const
 {
-    if (!QTest::qWaitFor([this] { return service->isOpen(); }, timeoutMs))
+    return waitForBoardOpen(service, timeoutMs);
+}
+
+bool waitForBoardOpen(AbstractComService *service, int timeoutMs)
+{
+    if (!QTest::qWaitFor([service] { return service->isOpen(); }, timeoutMs))
         return false;
     // Open is published just before the poll thread unlocks: wait for that.
-    return QTest::qWaitFor([this] {
+    return QTest::qWaitFor([service] {
         if (!service->tryLock())
             return false;
         service->unlock();

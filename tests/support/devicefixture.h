@@ -2,9 +2,14 @@
 
 #include <QWidget>
 
+class AbstractComService;
 class DeviceModel;
 class Dmrx318Slave;
 class HostComService;
+
+// Waits until the transport's poll loop has opened the board and released the
+// device lock.
+bool waitForBoardOpen(AbstractComService *service, int timeoutMs = 5000);
 
 // The device model as main builds it, over the simulated board: a
 // Dmrx318Slave at 0x50 and a HostComService around a fast-polling HID
