@@ -9,20 +9,16 @@
 #include <QtGlobal>
 
 // The build line tells the truth about this build: the Qt it was compiled
-// against, the compiler that compiled it and the platform it targets.
-#define DMRX318_STRINGIFY2(x) #x
-#define DMRX318_STRINGIFY(x) DMRX318_STRINGIFY2(x)
+// against, the compiler that compiled it (its name only: the About dialog's
+// fixed width leaves no room for a version) and the platform it targets.
 #if defined(__clang__)
-#define DMRX318_COMPILER_NAME "Clang " DMRX318_STRINGIFY(__clang_major__) "." \
-    DMRX318_STRINGIFY(__clang_minor__) "." DMRX318_STRINGIFY(__clang_patchlevel__)
+#define DMRX318_COMPILER_NAME "Clang"
 #elif defined(__MINGW32__)
-#define DMRX318_COMPILER_NAME "MINGW " DMRX318_STRINGIFY(__GNUC__) "." \
-    DMRX318_STRINGIFY(__GNUC_MINOR__) "." DMRX318_STRINGIFY(__GNUC_PATCHLEVEL__)
+#define DMRX318_COMPILER_NAME "MINGW"
 #elif defined(__GNUC__)
-#define DMRX318_COMPILER_NAME "GCC " DMRX318_STRINGIFY(__GNUC__) "." \
-    DMRX318_STRINGIFY(__GNUC_MINOR__) "." DMRX318_STRINGIFY(__GNUC_PATCHLEVEL__)
+#define DMRX318_COMPILER_NAME "GCC"
 #elif defined(_MSC_VER)
-#define DMRX318_COMPILER_NAME "MSVC " DMRX318_STRINGIFY(_MSC_VER)
+#define DMRX318_COMPILER_NAME "MSVC"
 #else
 #define DMRX318_COMPILER_NAME "unknown compiler"
 #endif

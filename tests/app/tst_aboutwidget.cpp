@@ -55,9 +55,9 @@ void TestAboutWidget::fixedTexts()
     // The build line's pieces describe this build, not a fixed one.
     QCOMPARE(APP_QT_VERSION, QStringLiteral(QT_VERSION_STR));
 #if defined(__clang__)
-    QVERIFY(APP_COMPILER.startsWith(QStringLiteral("Clang ")));
+    QCOMPARE(APP_COMPILER, QStringLiteral("Clang"));
 #elif defined(__GNUC__) && !defined(__MINGW32__)
-    QCOMPARE(APP_COMPILER, QStringLiteral("GCC %1.%2.%3").arg(__GNUC__).arg(__GNUC_MINOR__).arg(__GNUC_PATCHLEVEL__));
+    QCOMPARE(APP_COMPILER, QStringLiteral("GCC"));
 #endif
 #ifdef Q_OS_LINUX
     QCOMPARE(APP_PLATFORM, QStringLiteral("Linux"));
