@@ -36,9 +36,12 @@ bool DeviceFixture::waitForOpen(int timeoutMs) const
 
 bool waitForBoardOpen(AbstractComService *service, int timeoutMs)
 {
-    if (!QTest::qWaitFor([service] { return service->isOpen(); }, timeoutMs))
+    // The poll thread holds the device lock from its start until it has opened
+    // the board, so a handle on the simulated board followed by a free lock
+    // means the transport is open. Both are read race-free: the board's
+    // counters under its own mutex, the transport's state through the lock.
+    if (!QTest::qWaitFor([] { return SimBoard::instance().openHandles() > 0; }, timeoutMs))
         return false;
-    // Open is published just before the poll thread unlocks: wait for that.
     return QTest::qWaitFor([service] {
         if (!service->tryLock())
             return false;
