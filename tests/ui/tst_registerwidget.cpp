@@ -147,6 +147,7 @@ private slots:
     void uncheckingDevicePollStopsTheCheck();
     void boardPulledDuringWriteAll();
     void emptyRegisterList();
+    void noSlaveNoPage();
 };
 
 void TestRegisterWidget::newPage()
@@ -478,6 +479,14 @@ void TestRegisterWidget::emptyRegisterList()
     page.findChild<QPushButton *>(QStringLiteral("btnWriteAllRegisters"))->click();
     page.findChild<QPushButton *>(QStringLiteral("btnReadRegister"))->click();
     QVERIFY(wire().isEmpty());
+}
+
+void TestRegisterWidget::noSlaveNoPage()
+{
+    QWidget window;
+    auto *model = new DeviceModel(&window);
+    for (QWidget *tab : model->tabs())
+        QVERIFY(!qobject_cast<RegisterWidget *>(tab));
 }
 
 QTEST_MAIN(TestRegisterWidget)
