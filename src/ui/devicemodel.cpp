@@ -1,9 +1,11 @@
 #include "ui/devicemodel.h"
 
 #include "app/appinfo.h"
+#include "device/registers/i2cslave.h"
 #include "device/transport/abstractcomservice.h"
 #include "ui/deviceinfowidget.h"
 #include "ui/devicestatuswidget.h"
+#include "ui/registerwidget.h"
 #include "ui/updateablewidgetinteface.h"
 
 #include <QAction>
@@ -30,6 +32,20 @@ DeviceModel::DeviceModel(QWidget *parent)
 QList<QWidget *> &DeviceModel::tabs()
 {
     // Pages, in tab order: "&General USB", "Register Map", "Script".
+
+    // The register page shows the last slave's registers; without a slave
+    // there is none.
+    if (!m_slaves.isEmpty()) {
+        auto *registerPage = new RegisterWidget(&m_slaves.last()->m_registers, this);
+        registerPage->setObjectName(QStringLiteral("Register Map"));
+        m_tabs.append(registerPage);
+        // Queued: the status bar takes the device check's result from the event loop.
+        AbstractComService::registerStatusMetaType();
+        if (m_statusBarWidget)
+            connect(registerPage, &RegisterWidget::deviceStatus, m_statusBarWidget,
+                    &DeviceStatusWidget::setDeviceStatus, Qt::QueuedConnection);
+    }
+
     return m_tabs;
 }
 
