@@ -115,6 +115,7 @@ private slots:
 void TestMainWindow::asksEachFactoryOnceInOrder()
 {
     MainWindow window(nullptr);
+    QCOMPARE(window.size(), QSize(666, 638));
     auto *device = new RecordingDevice(&window);
     window.setDevice(device);
     QCOMPARE(device->calls, (QStringList{"header", "top", "bottom", "statusBar", "createMenus", "tabs"}));
@@ -199,7 +200,8 @@ void TestMainWindow::applicationWindow()
 {
     AppFixture app(AppFixture::Detached);
     QVERIFY(QTest::qWaitForWindowExposed(&app.window));
-    QCOMPARE(app.window.size(), QSize(666, 638));
+    // The form's size, grown only where the pages' fixed-width controls need more.
+    QCOMPARE(app.window.size(), QSize(666, 638).expandedTo(app.window.minimumSizeHint()));
     QCOMPARE(app.window.windowTitle(), QStringLiteral("DMRX318 Zelmar Evaluation"));
 
     auto *layout = app.child<QVBoxLayout>("verticalLayout");
