@@ -1,5 +1,6 @@
 #include "ui/devicemodel.h"
 
+#include "script/scriptingwidget.h"
 #include "ui/updateablewidgetinteface.h"
 
 #include <QAction>
@@ -26,6 +27,11 @@ DeviceModel::DeviceModel(QWidget *parent)
 QList<QWidget *> &DeviceModel::tabs()
 {
     // Pages, in tab order: "&General USB", "Register Map", "Script".
+
+    auto *scriptPage = new ScriptingWidget(this);
+    scriptPage->setObjectName(QStringLiteral("Script"));
+    m_tabs.append(scriptPage);
+
     return m_tabs;
 }
 
