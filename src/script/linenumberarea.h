@@ -8,6 +8,8 @@ class QPaintEvent;
 // The line-number gutter of a CodeEditor; the editor paints it.
 class LineNumberArea : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit LineNumberArea(CodeEditor *editor);
 
