@@ -31,13 +31,13 @@ DeviceFixture::~DeviceFixture()
 
 bool DeviceFixture::waitForOpen(int timeoutMs) const
 {
-    if (!QTest::qWaitFor([this] { return service->isOpen(); }, timeoutMs))
-        return false;
-    // Open is published just before the poll thread unlocks: wait for that.
+    // The poll thread opens the board under the device lock and releases the
+    // lock only once it is open, so the open flag is read under the lock too.
     return QTest::qWaitFor([this] {
         if (!service->tryLock())
             return false;
+        const bool open = service->isOpen();
         service->unlock();
-        return true;
+        return open;
     }, timeoutMs);
 }
