@@ -3,6 +3,7 @@
 #include "app/appinfo.h"
 #include "device/registers/i2cslave.h"
 #include "device/transport/abstractcomservice.h"
+#include "script/scriptingwidget.h"
 #include "ui/deviceinfowidget.h"
 #include "ui/devicestatuswidget.h"
 #include "ui/registerwidget.h"
@@ -45,6 +46,9 @@ QList<QWidget *> &DeviceModel::tabs()
             connect(registerPage, &RegisterWidget::deviceStatus, m_statusBarWidget,
                     &DeviceStatusWidget::setDeviceStatus, Qt::QueuedConnection);
     }
+    auto *scriptPage = new ScriptingWidget(this);
+    scriptPage->setObjectName(QStringLiteral("Script"));
+    m_tabs.append(scriptPage);
 
     return m_tabs;
 }

@@ -36,16 +36,13 @@ bool DeviceFixture::waitForOpen(int timeoutMs) const
 
 bool waitForBoardOpen(AbstractComService *service, int timeoutMs)
 {
-    // The poll thread holds the device lock from its start until it has opened
-    // the board, so a handle on the simulated board followed by a free lock
-    // means the transport is open. Both are read race-free: the board's
-    // counters under its own mutex, the transport's state through the lock.
-    if (!QTest::qWaitFor([] { return SimBoard::instance().openHandles() > 0; }, timeoutMs))
-        return false;
+    // The poll thread opens the board under the device lock and releases the
+    // lock only once it is open, so the open state is read under the lock too.
     return QTest::qWaitFor([service] {
         if (!service->tryLock())
             return false;
+        const bool open = service->isOpen();
         service->unlock();
-        return true;
+        return open;
     }, timeoutMs);
 }

@@ -1,0 +1,148 @@
+#include "script/scriptexecutor.h"
+
+#include "device/transport/abstractcomservice.h"
+#include "script/scriptcommand.h"
+#include "script/scriptlexer.h"
+#include "ui/devicemodel.h"
+
+#include <QByteArray>
+
+namespace {
+
+constexpr unsigned long PassPauseMs = 1000;
+// The board carries at most 50 data bytes per transfer.
+constexpr int MaxTransferBytes = 50;
+
+// "0x" and at least two upper-case digits.
+QString numberText(int value)
+{
+    return QStringLiteral("0x") + QString::number(uint(value), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+QString header(const char *instruction, const ScriptCommand &command)
+{
+    return QStringLiteral("%1 %2 (%3)")
+        .arg(QLatin1String(instruction), numberText(command.i2cAddr), numberText(command.startAddr));
+}
+
+// Takes the device lock without waiting and releases it on every path.
+class DeviceLockGuard
+{
+public:
+    explicit DeviceLockGuard(AbstractComService *service)
+        : m_service(service)
+        , m_locked(service && service->tryLock())
+    {
+    }
+    ~DeviceLockGuard()
+    {
+        if (m_locked)
+            m_service->unlock();
+    }
+    DeviceLockGuard(const DeviceLockGuard &) = delete;
+    DeviceLockGuard &operator=(const DeviceLockGuard &) = delete;
+
+    bool isLocked() const { return m_locked; }
+
+private:
+    AbstractComService *m_service;
+    bool m_locked;
+};
+
+} // namespace
+
+ScriptExecutor::ScriptExecutor(const QString &script, int loopCount)
+    : m_script(script)
+    , m_lines(script.split(QLatin1Char('\n')))
+    , m_loopCount(qMax(loopCount, 0))
+{
+}
+
+void ScriptExecutor::setLoop(bool loop)
+{
+    m_loop = loop;
+}
+
+bool ScriptExecutor::isLooping() const
+{
+    return m_loop;
+}
+
+void ScriptExecutor::run()
+{
+    int passes = 0;
+    for (;;) {
+        while (step()) {
+        }
+        // After an error line the next pass starts again at that line.
+        if (m_currentLine >= m_lines.size())
+            m_currentLine = 0;
+        if (!m_loop)
+            break;
+        QThread::msleep(PassPauseMs);
+        if (!m_loop)
+            break;
+        if (m_loopCount != 0 && ++passes >= m_loopCount)
+            break;
+    }
+    emit completed();
+}
+
+bool ScriptExecutor::step()
+{
+    if (m_currentLine >= m_lines.size())
+        return false;
+    ScriptLexer lexer(m_lines.at(m_currentLine));
+    ScriptCommand command = ScriptCommand::parseScriptLine(lexer);
+    if (command.kind == ScriptCommand::Error) {
+        emit outputMessage(QStringLiteral("Error Line %1").arg(m_currentLine + 1));
+        return false;
+    }
+    execute(command);
+    ++m_currentLine;
+    return true;
+}
+
+void ScriptExecutor::execute(ScriptCommand &command)
+{
+    // Asked afresh for every line; a busy lock, also "no board", skips the
+    // line in silence.
+    AbstractComService *service = deviceModelInstance ? deviceModelInstance->comService() : nullptr;
+    const DeviceLockGuard lock(service);
+    if (!lock.isLocked())
+        return;
+    if (command.kind == ScriptCommand::Read)
+        doRead(service, command);
+    else if (command.kind == ScriptCommand::Write)
+        doWrite(service, command);
+}
+
+void ScriptExecutor::doRead(AbstractComService *service, ScriptCommand &command)
+{
+    const int count = qMin(command.numBytes, MaxTransferBytes);
+    QStringList parts{header("R", command)};
+    QByteArray data;
+    if (service->readRegisters(command.i2cAddr, command.startAddr, count, data)) {
+        for (const char byte : qAsConst(data))
+            parts << numberText(quint8(byte));
+    } else {
+        parts << QStringLiteral("Failed");
+    }
+    emit outputMessage(parts.join(QLatin1Char(' ')));
+}
+
+void ScriptExecutor::doWrite(AbstractComService *service, ScriptCommand &command)
+{
+    const int count = qMin(command.numBytes, MaxTransferBytes);
+    QStringList parts{header("W", command)};
+    // Every value is shown, also beyond 50; the protocol sends the first 50.
+    QByteArray bytes;
+    for (const int value : qAsConst(command.data)) {
+        const quint8 byte = quint8(value & 0xFF);
+        bytes.append(char(byte));
+        parts << numberText(byte);
+    }
+    if (!service->writeRegisters(command.i2cAddr, command.startAddr, count, bytes))
+        parts << QStringLiteral("Write Failed");
+    emit outputMessage(parts.join(QLatin1Char(' ')));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+
+class AbstractComService;
+class ScriptCommand;
+
+// Runs a script against the chip on a thread of its own: once, or in a loop
+// with a 1000 ms pause after every pass. One executor serves one run or step.
+class ScriptExecutor : public QThread
+{
+    Q_OBJECT
+
+public:
+    // A negative loop count counts as 0, no limit.
+    ScriptExecutor(const QString &script, int loopCount);
+
+    // Set before the start for a looping run; cleared from the GUI thread to
+    // end it after the pass or pause under way.
+    void setLoop(bool loop);
+    bool isLooping() const;
+
+    // Runs the line at the current index; false at the end of the script and
+    // after an error line.
+    bool step();
+    void execute(ScriptCommand &command);
+    void doRead(AbstractComService *service, ScriptCommand &command);
+    void doWrite(AbstractComService *service, ScriptCommand &command);
+
+signals:
+    // Emitted once, as the last thing the thread does.
+    void completed();
+    void outputMessage(QString text);
+
+protected:
+    void run() override;
+
+private:
+    QString m_script;
+    QStringList m_lines;
+    int m_currentLine = 0;
+    // Number of passes of a looping run, 0 for no limit.
+    int m_loopCount = 0;
+    std::atomic<bool> m_loop{false};
+};

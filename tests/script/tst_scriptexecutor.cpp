@@ -1,0 +1,292 @@
+#include "script/scriptexecutor.h"
+
+#include "device/transport/hostcomservice.h"
+#include "devicefixture.h"
+#include "reportbytes.h"
+#include "simboard.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using ReportList = QList<QByteArray>;
+
+namespace {
+
+constexpr int RunTimeoutMs = 10000;
+const QString ReadLine = QStringLiteral("R 0x50 (0x01) 0x80");
+
+// The 65 bytes of an I2C command on the wire: report identifier 0, the
+// command, the slave, the count and the register, then the data of a write.
+QByteArray i2cReport(int command, int slave, int reg, int count, const QByteArray &data = QByteArray())
+{
+    QByteArray report(65, '\0');
+    report[1] = char(command);
+    report[6] = char(slave);
+    report[8] = char(count);
+    report[11] = char(reg);
+    report.replace(15, data.size(), data);
+    return report;
+}
+
+QByteArray readReport(int slave, int reg, int count)
+{
+    return i2cReport(0x61, slave, reg, count);
+}
+
+QByteArray writeReport(int slave, int reg, int count, const QByteArray &data)
+{
+    return i2cReport(0x60, slave, reg, count, data);
+}
+
+QByteArray counting(int first, int count)
+{
+    QByteArray result;
+    for (int i = 0; i < count; ++i)
+        result.append(char(first + i));
+    return result;
+}
+
+QString numbers(int first, int count)
+{
+    QStringList parts;
+    for (int i = 0; i < count; ++i)
+        parts << QStringLiteral("0x") + QStringLiteral("%1").arg(first + i, 2, 16, QLatin1Char('0')).toUpper();
+    return parts.join(QLatin1Char(' '));
+}
+
+QStringList values(int first, int count)
+{
+    QStringList parts;
+    for (int i = 0; i < count; ++i)
+        parts << QString::number(first + i);
+    return parts;
+}
+
+// The executor's output as the page gets it: queued onto the test thread, in
+// the order emitted, with "completed" recorded as an entry of its own.
+class OutputRecorder : public QObject
+{
+public:
+    explicit OutputRecorder(ScriptExecutor *executor)
+    {
+        connect(executor, &ScriptExecutor::outputMessage, this, [this](const QString &text) { events << text; },
+                Qt::QueuedConnection);
+        connect(executor, &ScriptExecutor::completed, this, [this] { events << QStringLiteral("completed"); },
+                Qt::QueuedConnection);
+    }
+
+    int completions() const { return events.count(QStringLiteral("completed")); }
+
+    QStringList events;
+};
+
+} // namespace
+
+class TestScriptExecutor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void singlePass_data();
+    void singlePass();
+    void noBoardGivesOnlyErrorLines();
+    void busyLockSkipsLinesInSilence();
+    void loopCountThree();
+    void negativeLoopCountRunsUntilCleared();
+    void errorLineRepeatsEveryPass();
+
+private:
+    // Runs the script once on its thread and returns its output with the
+    // completion last.
+    QStringList runOnce(const QString &script);
+
+    std::unique_ptr<DeviceFixture> m_fixture;
+};
+
+void TestScriptExecutor::cleanup()
+{
+    m_fixture.reset();
+}
+
+QStringList TestScriptExecutor::runOnce(const QString &script)
+{
+    ScriptExecutor executor(script, 0);
+    OutputRecorder recorder(&executor);
+    executor.start();
+    if (!QTest::qWaitFor([&] { return recorder.completions() > 0; }, RunTimeoutMs))
+        return {QStringLiteral("no completion")};
+    executor.wait();
+    QCoreApplication::processEvents();
+    return recorder.events;
+}
+
+void TestScriptExecutor::singlePass_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("chipAddress");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QStringList>("output");
+    QTest::addColumn<ReportList>("wire");
+
+    const QString helpRead = QStringLiteral("r 0, 0x42, 1, 0x01 ; Reads from port id = 0, i2c addr = 0x42, 1 byte starting at 0x01");
+    const QString helpWrite = QStringLiteral("w 0, 0x42, 1, 0x02, 0xFF ; Writes to port id = 0, i2c addr = 0x42, 1 byte (0xFF) starting at 0x02");
+
+    QTest::newRow("help read example") << helpRead << 0x42 << QByteArray()
+                                       << QStringList{"R 0x42 (0x01) 0x80"} << ReportList{readReport(0x42, 0x01, 1)};
+    QTest::newRow("help read example, transfer fails")
+        << helpRead << 0x50 << QByteArray() << QStringList{"R 0x42 (0x01) Failed"}
+        << ReportList{readReport(0x42, 0x01, 1)};
+    QTest::newRow("help write example") << helpWrite << 0x42 << QByteArray() << QStringList{"W 0x42 (0x02) 0xFF"}
+                                        << ReportList{writeReport(0x42, 0x02, 1, bytes({0xFF}))};
+    QTest::newRow("help write example, transfer fails")
+        << helpWrite << 0x50 << QByteArray() << QStringList{"W 0x42 (0x02) 0xFF Write Failed"}
+        << ReportList{writeReport(0x42, 0x02, 1, bytes({0xFF}))};
+    QTest::newRow("0x1FF is written as 0xFF") << QStringLiteral("w 0 0x50 1 0x07 0x1FF") << 0x50 << QByteArray()
+                                              << QStringList{"W 0x50 (0x07) 0xFF"}
+                                              << ReportList{writeReport(0x50, 0x07, 1, bytes({0xFF}))};
+    QTest::newRow("several bytes read")
+        << QStringLiteral("r 0 0x50 3 0x08") << 0x50 << QByteArray() << QStringList{"R 0x50 (0x08) 0xBB 0x1D 0x04"}
+        << ReportList{readReport(0x50, 0x08, 3)};
+    QTest::newRow("read of 60 bytes shows 50")
+        << QStringLiteral("r 0 0x50 60 0x01") << 0x50 << bytes({0x61, 0, 0, 0}) + counting(1, 60)
+        << QStringList{"R 0x50 (0x01) " + numbers(1, 50)} << ReportList{readReport(0x50, 0x01, 50)};
+    QTest::newRow("write of 60 values shows 60, sends 50")
+        << "w 0 0x50 60 0x01 " + values(0x10, 60).join(' ') << 0x50 << bytes({0x60})
+        << QStringList{"W 0x50 (0x01) " + numbers(0x10, 60)} << ReportList{writeReport(0x50, 0x01, 50, counting(0x10, 50))};
+    QTest::newRow("read of 0 bytes") << QStringLiteral("r 0 0x50 0 0x01") << 0x50 << QByteArray()
+                                     << QStringList{"R 0x50 (0x01)"} << ReportList{readReport(0x50, 0x01, 0)};
+    QTest::newRow("write of 0 bytes") << QStringLiteral("w 0 0x50 0 0x01 0x55") << 0x50 << QByteArray()
+                                      << QStringList{"W 0x50 (0x01)"}
+                                      << ReportList{writeReport(0x50, 0x01, 0, QByteArray())};
+    QTest::newRow("addresses shown whole, sent as bytes")
+        << QStringLiteral("r 0 0x1ABC 1 0x101") << 0x50 << QByteArray() << QStringList{"R 0x1ABC (0x101) Failed"}
+        << ReportList{readReport(0xBC, 0x01, 1)};
+    QTest::newRow("line break at the end reports the empty last line")
+        << QStringLiteral("r 0 0x50 1 0x01\n") << 0x50 << QByteArray() << QStringList{ReadLine, "Error Line 2"}
+        << ReportList{readReport(0x50, 0x01, 1)};
+    QTest::newRow("error line ends the pass")
+        << QStringLiteral("r 0 0x50 1 0x01\nr 0 0x50\nw 0 0x50 1 0x02 0x01") << 0x50 << QByteArray()
+        << QStringList{ReadLine, "Error Line 2"} << ReportList{readReport(0x50, 0x01, 1)};
+    QTest::newRow("lines in order, failure does not stop the run")
+        << QStringLiteral("r 0 0x51 1 0x01\nw 0 0x50 1 0x04 0x3F\nr 0 0x50 1 0x04") << 0x50 << QByteArray()
+        << QStringList{"R 0x51 (0x01) Failed", "W 0x50 (0x04) 0x3F", "R 0x50 (0x04) 0x3F"}
+        << ReportList{readReport(0x51, 0x01, 1), writeReport(0x50, 0x04, 1, bytes({0x3F})), readReport(0x50, 0x04, 1)};
+}
+
+void TestScriptExecutor::singlePass()
+{
+    QFETCH(QString, script);
+    QFETCH(int, chipAddress);
+    QFETCH(QByteArray, reply);
+    QFETCH(QStringList, output);
+    QFETCH(ReportList, wire);
+
+    m_fixture = std::make_unique<DeviceFixture>();
+    QVERIFY(m_fixture->waitForOpen());
+    SimBoard &board = SimBoard::instance();
+    board.setChipAddress(chipAddress);
+    if (!reply.isEmpty())
+        board.injectNextReply(reply);
+    board.clearLog();
+
+    QCOMPARE(runOnce(script), output + QStringList{"completed"});
+    QCOMPARE(board.writtenReports(), wire);
+}
+
+void TestScriptExecutor::noBoardGivesOnlyErrorLines()
+{
+    m_fixture = std::make_unique<DeviceFixture>(DeviceFixture::Detached);
+    // The poll loop takes the lock as it starts and keeps it while no board is open.
+    HostComService *service = m_fixture->service;
+    QVERIFY(QTest::qWaitFor([service] {
+        if (!service->tryLock())
+            return true;
+        service->unlock();
+        return false;
+    }));
+    const QString script = QStringLiteral("r 0 0x50 1 0x01\nw 0 0x50 1 0x02 0x01\nr 0 0x50 1 0x02\nbad");
+    QCOMPARE(runOnce(script), (QStringList{"Error Line 4", "completed"}));
+    QVERIFY(SimBoard::instance().writtenReports().isEmpty());
+}
+
+void TestScriptExecutor::busyLockSkipsLinesInSilence()
+{
+    m_fixture = std::make_unique<DeviceFixture>();
+    QVERIFY(m_fixture->waitForOpen());
+    SimBoard::instance().clearLog();
+    QVERIFY(m_fixture->service->tryLock());
+    const QStringList output = runOnce(QStringLiteral("r 0 0x50 1 0x01\nw 0 0x50 1 0x02 0x01"));
+    m_fixture->service->unlock();
+    QCOMPARE(output, QStringList{"completed"});
+    QVERIFY(SimBoard::instance().writtenReports().isEmpty());
+
+    // Free again, the same script runs.
+    QCOMPARE(runOnce(QStringLiteral("r 0 0x50 1 0x01")), (QStringList{ReadLine, "completed"}));
+}
+
+void TestScriptExecutor::loopCountThree()
+{
+    m_fixture = std::make_unique<DeviceFixture>();
+    QVERIFY(m_fixture->waitForOpen());
+    SimBoard::instance().clearLog();
+
+    ScriptExecutor executor(QStringLiteral("r 0 0x50 1 0x01"), 3);
+    executor.setLoop(true);
+    OutputRecorder recorder(&executor);
+    executor.start();
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.completions() > 0, RunTimeoutMs);
+    executor.wait();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(recorder.events, (QStringList{ReadLine, ReadLine, ReadLine, "completed"}));
+    QCOMPARE(SimBoard::instance().writtenReports(),
+             (ReportList{readReport(0x50, 0x01, 1), readReport(0x50, 0x01, 1), readReport(0x50, 0x01, 1)}));
+}
+
+void TestScriptExecutor::negativeLoopCountRunsUntilCleared()
+{
+    m_fixture = std::make_unique<DeviceFixture>();
+    QVERIFY(m_fixture->waitForOpen());
+
+    ScriptExecutor executor(QStringLiteral("r 0 0x50 1 0x01"), -1);
+    executor.setLoop(true);
+    OutputRecorder recorder(&executor);
+    executor.start();
+    // A count of -1 taken as a limit would end after the first pass.
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.events.size() >= 2, RunTimeoutMs);
+    QCOMPARE(recorder.completions(), 0);
+
+    executor.setLoop(false);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.completions() > 0, RunTimeoutMs);
+    executor.wait();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(recorder.events.last(), QStringLiteral("completed"));
+    QCOMPARE(recorder.completions(), 1);
+    QCOMPARE(recorder.events.count(ReadLine), recorder.events.size() - 1);
+}
+
+void TestScriptExecutor::errorLineRepeatsEveryPass()
+{
+    m_fixture = std::make_unique<DeviceFixture>();
+    QVERIFY(m_fixture->waitForOpen());
+    SimBoard::instance().clearLog();
+
+    ScriptExecutor executor(QStringLiteral("r 0 0x50 1 0x01\nbad\nr 0 0x50 1 0x02"), 2);
+    executor.setLoop(true);
+    OutputRecorder recorder(&executor);
+    executor.start();
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.completions() > 0, RunTimeoutMs);
+    executor.wait();
+    QCoreApplication::processEvents();
+
+    // The second pass starts again at the error line.
+    QCOMPARE(recorder.events, (QStringList{ReadLine, "Error Line 2", "Error Line 2", "completed"}));
+    QCOMPARE(SimBoard::instance().writtenReports(), ReportList{readReport(0x50, 0x01, 1)});
+}
+
+QTEST_MAIN(TestScriptExecutor)
+#include "tst_scriptexecutor.moc"
