@@ -1,6 +1,7 @@
 #include "pd/pdfieldtable.h"
 
 #include "device/util/valueformat.h"
+#include "pd/pdfieldrows.h"
 
 #include <QTreeWidgetItem>
 
@@ -29,13 +30,15 @@ quint32 fieldMask(const PDField &field)
     return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
 }
 
+// A null text leaves its column unset: a column that the field does not fill
+// is never set, not merely empty.
 QString rawText(const PDField &field, quint32 value)
 {
     switch (field.raw) {
     case PDField::NoRaw:
         break;
     case PDField::Decimal:
-        return QString::number(value);
+        return decimal(value);
     case PDField::Hex:
         return toHex(value, qint16(field.width), field.prefix);
     case PDField::Bin:
@@ -50,7 +53,7 @@ QString meaningText(const PDField &field, quint32 value)
     case PDField::NoMeaning:
         break;
     case PDField::YesNo:
-        return value ? QStringLiteral("Yes") : QStringLiteral("No");
+        return yesNo(value);
     case PDField::ScaledUnlessAllOnes:
         if (value == fieldMask(field))
             return QStringLiteral("-- ") + QLatin1String(field.unit);
@@ -60,20 +63,14 @@ QString meaningText(const PDField &field, quint32 value)
     case PDField::Named:
         if (value < quint32(field.nameCount))
             return QLatin1String(field.names[value]);
-        return QString();
+        return QStringLiteral("");
     }
     return QString();
 }
 
 void addRow(QTreeWidgetItem *title, const PDField &field, quint32 value)
 {
-    auto *row = new QTreeWidgetItem(title);
-    row->setText(0, QLatin1String(field.label));
-    // A column that the field does not fill stays unset, not merely empty.
-    if (field.raw != PDField::NoRaw)
-        row->setText(1, rawText(field, value));
-    if (field.meaning != PDField::NoMeaning)
-        row->setText(2, meaningText(field, value));
+    appendRow(title, QLatin1String(field.label), rawText(field, value), meaningText(field, value));
 }
 
 // The field's bytes composed little-endian; bytes past the block read as 0.
@@ -89,27 +86,13 @@ quint32 blockField(const uchar *block, int size, const PDField &field)
 
 } // namespace
 
-QTreeWidgetItem *addPDTitle(QTreeWidgetItem *parent, const QString &title)
-{
-    auto *item = new QTreeWidgetItem(parent);
-    item->setText(0, title);
-    return item;
-}
-
-QTreeWidgetItem *addPDTitle(QTreeWidgetItem *parent, const QString &title, const QString &value)
-{
-    QTreeWidgetItem *item = addPDTitle(parent, title);
-    item->setText(1, value);
-    return item;
-}
-
 void addPDFieldRows(QTreeWidgetItem *title, quint32 object, int revision,
                     const PDField *fields, int count)
 {
     for (int i = 0; i < count; ++i) {
         const PDField &field = fields[i];
         if (isShown(field.presence, revision))
-            addRow(title, field, (object >> field.low) & fieldMask(field));
+            addRow(title, field, fieldBits(object, field.high, field.low));
     }
 }
 

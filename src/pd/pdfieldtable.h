@@ -100,11 +100,8 @@ private:
     }
 };
 
-// Appends a title item under `parent`, with `value` in column 1 when given.
-QTreeWidgetItem *addPDTitle(QTreeWidgetItem *parent, const QString &title);
-QTreeWidgetItem *addPDTitle(QTreeWidgetItem *parent, const QString &title, const QString &value);
-
-// Appends the rows of `fields` that `revision` shows under `title`, reading
+// Appends the rows of `fields` that `revision` shows under `title` (see
+// appendTitle() in pdfieldrows.h), reading
 // each field from `object`.
 void addPDFieldRows(QTreeWidgetItem *title, quint32 object, int revision,
                     const PDField *fields, int count);

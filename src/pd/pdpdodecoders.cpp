@@ -1,9 +1,8 @@
 #include "pd/pdpdodecoders.h"
 
 #include "device/util/valueformat.h"
+#include "pd/pdfieldrows.h"
 #include "pd/pdfieldtable.h"
-
-#include <QTreeWidgetItem>
 
 namespace {
 
@@ -77,42 +76,42 @@ QString objectText(quint32 object)
 void decodeSourceFixedPdo(quint32 object, int revision, int, QTreeWidgetItem *parent)
 {
     // Only four digits of minimum width here, unlike every other object title.
-    addPDFieldRows(addPDTitle(parent, QStringLiteral("FPDO"), toHex(object, 4, true)),
+    addPDFieldRows(appendTitle(parent, QStringLiteral("FPDO"), toHex(object, 4, true)),
                    object, revision, SourceFixedFields);
 }
 
 void decodeSourceBatteryPdo(quint32 object, int revision, int, QTreeWidgetItem *parent)
 {
-    addPDFieldRows(addPDTitle(parent, QStringLiteral("Battery"), objectText(object)),
+    addPDFieldRows(appendTitle(parent, QStringLiteral("Battery"), objectText(object)),
                    object, revision, SourceBatteryFields);
 }
 
 void decodeSourceVariablePdo(quint32 object, int revision, int, QTreeWidgetItem *parent)
 {
-    addPDFieldRows(addPDTitle(parent, QStringLiteral("Variable Supply")),
+    addPDFieldRows(appendTitle(parent, QStringLiteral("Variable Supply")),
                    object, revision, SourceVariableFields);
 }
 
 void decodePpsApdo(quint32 object, int revision, int, QTreeWidgetItem *parent)
 {
-    addPDFieldRows(addPDTitle(parent, QStringLiteral("PPSPDO"), objectText(object)),
+    addPDFieldRows(appendTitle(parent, QStringLiteral("PPSPDO"), objectText(object)),
                    object, revision, PpsFields);
 }
 
 void decodeSinkFixedPdo(quint32 object, int revision, int, QTreeWidgetItem *parent)
 {
-    addPDFieldRows(addPDTitle(parent, QStringLiteral("FPDO"), objectText(object)),
+    addPDFieldRows(appendTitle(parent, QStringLiteral("FPDO"), objectText(object)),
                    object, revision, SinkFixedFields);
 }
 
 void decodeSinkBatteryPdo(quint32 object, int revision, int, QTreeWidgetItem *parent)
 {
-    addPDFieldRows(addPDTitle(parent, QStringLiteral("Battery"), objectText(object)),
+    addPDFieldRows(appendTitle(parent, QStringLiteral("Battery"), objectText(object)),
                    object, revision, SinkBatteryFields);
 }
 
 void decodeSinkVariablePdo(quint32 object, int revision, int, QTreeWidgetItem *parent)
 {
-    addPDFieldRows(addPDTitle(parent, QStringLiteral("Variable Supply")),
+    addPDFieldRows(appendTitle(parent, QStringLiteral("Variable Supply")),
                    object, revision, SinkVariableFields);
 }

@@ -1,9 +1,8 @@
 #include "pd/pdrdodecoders.h"
 
 #include "device/util/valueformat.h"
+#include "pd/pdfieldrows.h"
 #include "pd/pdfieldtable.h"
-
-#include <QTreeWidgetItem>
 
 namespace {
 
@@ -46,18 +45,18 @@ constexpr PDField PpsFields[] = {
 
 void decodeFixedRdo(quint32 object, int revision, int, QTreeWidgetItem *parent)
 {
-    addPDFieldRows(addPDTitle(parent, QStringLiteral("Rdo"), toHex(object, 8, true)),
+    addPDFieldRows(appendTitle(parent, QStringLiteral("Rdo"), toHex(object, 8, true)),
                    object, revision, FixedFields);
 }
 
 void decodeBatteryRdo(quint32 object, int revision, int, QTreeWidgetItem *parent)
 {
-    addPDFieldRows(addPDTitle(parent, QStringLiteral("Rdo"), toHex(object, 8, true)),
+    addPDFieldRows(appendTitle(parent, QStringLiteral("Rdo"), toHex(object, 8, true)),
                    object, revision, BatteryFields);
 }
 
 void decodePpsRdo(quint32 object, int revision, int, QTreeWidgetItem *parent)
 {
-    addPDFieldRows(addPDTitle(parent, QStringLiteral("PPS Rdo"), toHex(object, 8, true)),
+    addPDFieldRows(appendTitle(parent, QStringLiteral("PPS Rdo"), toHex(object, 8, true)),
                    object, revision, PpsFields);
 }

@@ -1,9 +1,8 @@
 #include "pd/pdvdodecoders.h"
 
 #include "device/util/valueformat.h"
+#include "pd/pdfieldrows.h"
 #include "pd/pdfieldtable.h"
-
-#include <QTreeWidgetItem>
 
 namespace {
 
@@ -76,35 +75,35 @@ constexpr PDField AmaFields[] = {
 
 void decodeIdHeaderVdo(quint32 object, int revision, int, QTreeWidgetItem *parent)
 {
-    addPDFieldRows(addPDTitle(parent, QStringLiteral("ID"), toHex(object, 8, true)),
+    addPDFieldRows(appendTitle(parent, QStringLiteral("ID"), toHex(object, 8, true)),
                    object, revision, IdHeaderFields);
 }
 
 void decodeProductVdo(quint32 object, int revision, int, QTreeWidgetItem *parent)
 {
-    addPDFieldRows(addPDTitle(parent, QStringLiteral("Product")), object, revision, ProductFields);
+    addPDFieldRows(appendTitle(parent, QStringLiteral("Product")), object, revision, ProductFields);
 }
 
 void decodePassiveCableVdo(quint32 object, int revision, int, QTreeWidgetItem *parent)
 {
-    QTreeWidgetItem *title = addPDTitle(parent, QStringLiteral("Passive Cable"));
+    QTreeWidgetItem *title = appendTitle(parent, QStringLiteral("Passive Cable"));
     addPDFieldRows(title, object, revision, CableFields);
     addPDFieldRows(title, object, revision, PassiveCableTail);
 }
 
 void decodeActiveCableVdo(quint32 object, int revision, int, QTreeWidgetItem *parent)
 {
-    QTreeWidgetItem *title = addPDTitle(parent, QStringLiteral("Active Cable"));
+    QTreeWidgetItem *title = appendTitle(parent, QStringLiteral("Active Cable"));
     addPDFieldRows(title, object, revision, CableFields);
     addPDFieldRows(title, object, revision, ActiveCableTail);
 }
 
 void decodeAmaVdo(quint32 object, int revision, int, QTreeWidgetItem *parent)
 {
-    addPDFieldRows(addPDTitle(parent, QStringLiteral("AMA")), object, revision, AmaFields);
+    addPDFieldRows(appendTitle(parent, QStringLiteral("AMA")), object, revision, AmaFields);
 }
 
 void decodeSvidVdo(quint32 object, int revision, int, QTreeWidgetItem *parent)
 {
-    addPDFieldRows(addPDTitle(parent, QStringLiteral("SVID")), object, revision, SvidFields);
+    addPDFieldRows(appendTitle(parent, QStringLiteral("SVID")), object, revision, SvidFields);
 }
