@@ -143,11 +143,11 @@ void decodeExtendedPayload(quint16 header, quint16, const QByteArray &data, QTre
 
 void decodeSourceCapabilitiesExtended(SourceCapabilitiesExtendedBlock block, QTreeWidgetItem *parent)
 {
-    uchar bytes[24];
-    uchar *end = bytes;
+    uchar bytes[sizeof block.words];
+    uchar *next = bytes;
     for (quint64 word : block.words)
-        end = putWord(end, word);
-    addPDFieldRows(appendTitle(parent, QStringLiteral("Ext. Capabilites")), bytes, int(end - bytes),
+        next = putWord(next, word);
+    addPDFieldRows(appendTitle(parent, QStringLiteral("Ext. Capabilites")), bytes, int(sizeof bytes),
                    SourceCapabilitiesFields);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QtGlobal>
 
 class QTreeWidgetItem;
 
@@ -105,7 +105,8 @@ private:
 // each field from `object`.
 void addPDFieldRows(QTreeWidgetItem *title, quint32 object, int revision,
                     const PDField *fields, int count);
-// The same over the `size` bytes of a data block; bits past its end read as 0.
+// The same over the `size` bytes of a data block, every row shown whatever its
+// presence; bits past the block's end read as 0.
 void addPDFieldRows(QTreeWidgetItem *title, const uchar *block, int size,
                     const PDField *fields, int count);
 
