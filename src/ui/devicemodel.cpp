@@ -1,5 +1,7 @@
 #include "ui/devicemodel.h"
 
+#include "ui/dmrx318statuswidget.h"
+#include "ui/generalwidget.h"
 #include "ui/updateablewidgetinteface.h"
 
 #include <QAction>
@@ -26,6 +28,10 @@ DeviceModel::DeviceModel(QWidget *parent)
 QList<QWidget *> &DeviceModel::tabs()
 {
     // Pages, in tab order: "&General USB", "Register Map", "Script".
+    auto *generalPage = new GeneralWidget(this);
+    generalPage->setObjectName(QStringLiteral("&General USB"));
+    m_tabs.append(generalPage);
+
     return m_tabs;
 }
 
@@ -34,9 +40,11 @@ QWidget *DeviceModel::headerWidget()
     return nullptr;
 }
 
+// The panel connects to the transport, so setComService must have run.
 QWidget *DeviceModel::topWidget()
 {
-    return nullptr;
+    m_chipStatusWidget = new Dmrx318StatusWidget(this);
+    return m_chipStatusWidget;
 }
 
 QWidget *DeviceModel::statusBarWidget()
@@ -93,5 +101,6 @@ void DeviceModel::updateTabs()
 
 void DeviceModel::updateTopWidget()
 {
-    // The chip status panel's hook arrives with the panel.
+    if (m_chipStatusWidget)
+        m_chipStatusWidget->updateWidget();
 }
