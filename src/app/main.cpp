@@ -1,38 +1,28 @@
+#include "app/appinfo.h"
+#include "app/mainwindow.h"
+#include "app/quitsignalhandler.h"
+#include "device/registers/dmrx318slave.h"
 #include "device/transport/hidservice.h"
 #include "device/transport/hostcomservice.h"
+#include "ui/devicemodel.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QStatusBar>
 
-// A minimal window until the evaluation pages land: it shows the board's
-// connection state as the transport reports it.
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("DMRX318 Zelmar Evaluation"));
-    auto *connection = new QLabel(QStringLiteral("Disconnected"), &window);
-    connection->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(connection);
-    auto *health = new QLabel(&window);
-    window.statusBar()->addWidget(health);
-
+    MainWindow window(nullptr);
+    // A child of the window: it goes with the window, after the pages.
+    auto *device = new DeviceModel(&window);
+    device->addSlave(new Dmrx318Slave(0x50));
     auto *service = new HostComService(new HIDService(DMRX318_BOARD_PID, DMRX318_BOARD_VID));
-    QObject::connect(service, &AbstractComService::probeStatus, connection,
-                     [connection](AbstractComService::STATUS, const QString &msg) { connection->setText(msg); });
-    QObject::connect(service, &AbstractComService::deviceStatus, health,
-                     [health](AbstractComService::STATUS, const QString &msg) { health->setText(msg); });
-    service->startPolling();
+    // Starts the poll loop now; its signals arrive queued once the event loop runs.
+    device->setComService(service);
+    window.setDevice(device);
+    window.setWindowTitle(APP_TITLE);
 
-    window.resize(480, 200);
+    QuitSignalHandler quitOnSignal;
     window.show();
-    const int result = app.exec();
-
-    service->stopPolling();
-    service->waitForStop(-1);
-    delete service;
-    return result;
+    return app.exec();
 }

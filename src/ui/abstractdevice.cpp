@@ -1,6 +1,7 @@
 #include "ui/abstractdevice.h"
 
 #include "device/registers/i2cslave.h"
+#include "ui/aboutwidget.h"
 #include "device/transport/abstractcomservice.h"
 
 #include <QCoreApplication>
@@ -85,9 +86,11 @@ I2CSlave *AbstractDevice::currentSlave()
     return m_slaves.at(m_currentSlaveIndex);
 }
 
+// A fresh dialog each time; the poll timer keeps ticking in its modal loop.
 void AbstractDevice::handleAbout()
 {
-    // The About dialog arrives with the application frame.
+    AboutWidget about(nullptr);
+    about.exec();
 }
 
 // A transport is always stopped and waited for before it is deleted; the wait

@@ -1,5 +1,9 @@
 #include "ui/devicemodel.h"
 
+#include "app/appinfo.h"
+#include "device/transport/abstractcomservice.h"
+#include "ui/deviceinfowidget.h"
+#include "ui/devicestatuswidget.h"
 #include "ui/dmrx318statuswidget.h"
 #include "ui/generalwidget.h"
 #include "ui/updateablewidgetinteface.h"
@@ -37,7 +41,10 @@ QList<QWidget *> &DeviceModel::tabs()
 
 QWidget *DeviceModel::headerWidget()
 {
-    return nullptr;
+    auto *header = new DeviceInfoWidget(this);
+    header->setDeviceName(APP_DEVICE_NAME);
+    header->setDeviceDescription(APP_DEVICE_DESCRIPTION);
+    return header;
 }
 
 // The panel connects to the transport, so setComService must have run.
@@ -49,7 +56,19 @@ QWidget *DeviceModel::topWidget()
 
 QWidget *DeviceModel::statusBarWidget()
 {
-    return nullptr;
+    auto *status = new DeviceStatusWidget(this);
+    // Queued: a status may be emitted on the poll thread or on the thread of a
+    // failing exchange.
+    AbstractComService::registerStatusMetaType();
+    if (m_comService) {
+        connect(m_comService, &AbstractComService::probeStatus, status, &DeviceStatusWidget::setProbeStatus,
+                Qt::QueuedConnection);
+        connect(m_comService, &AbstractComService::deviceStatus, status, &DeviceStatusWidget::setDeviceStatus,
+                Qt::QueuedConnection);
+    }
+    m_statusBarWidget = status;
+    m_statusBarWidget->setColorMode(true);
+    return m_statusBarWidget;
 }
 
 void DeviceModel::createMenus(QMenuBar *menuBar)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+namespace Ui {
+class DeviceInfoWidget;
+}
+
+// The header strip of the main window: the device's name, its description and
+// the maker's logo.
+class DeviceInfoWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DeviceInfoWidget(QWidget *parent);
+    ~DeviceInfoWidget() override;
+
+    void setDeviceName(const QString &name);
+    void setDeviceDescription(const QString &description);
+
+private:
+    Ui::DeviceInfoWidget *const ui;
+};

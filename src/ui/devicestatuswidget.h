@@ -1,0 +1,31 @@
+#pragma once
+
+#include "device/transport/abstractcomservice.h"
+
+#include <QWidget>
+
+namespace Ui {
+class FormWidgetStatus;
+}
+
+// The status bar's connection texts: the interface board's state on the left,
+// the state of the exchanges with the chip on the right, each painted green or
+// red by its status while the colour mode is on.
+class DeviceStatusWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DeviceStatusWidget(QWidget *parent);
+    ~DeviceStatusWidget() override;
+
+public slots:
+    void setProbeStatus(AbstractComService::STATUS status, QString msg);
+    void setDeviceStatus(AbstractComService::STATUS status, QString msg);
+    // Takes effect with the next status; nothing is repainted now.
+    void setColorMode(bool enabled);
+
+private:
+    Ui::FormWidgetStatus *const ui;
+    bool m_colorMode = false;
+};
