@@ -77,6 +77,14 @@ const InterruptLabel InterruptLabels[] = {
     {&Ui_Dmrx318StatusWidget::m_labelOvpStatus, "I_OVP"},
 };
 
+// Setting a style sheet re-polishes the widget even when the sheet is the same,
+// which would cost every poll tick time on the GUI thread.
+void applyStyleSheet(QLabel *label, const QString &styleSheet)
+{
+    if (label->styleSheet() != styleSheet)
+        label->setStyleSheet(styleSheet);
+}
+
 // The binary text of the field that covers `bit`.
 QString fieldText(const I2CRegister &reg, int bit, bool withPrefix)
 {
@@ -152,21 +160,21 @@ void Dmrx318StatusWidget::readStatus()
 
     I2CRegister *productId = slave->registerByName(QStringLiteral("PRODUCT_ID"));
     if (readStored(*service, *slave, productId)) {
-        m_ui.m_labelDeviceIDValue->setStyleSheet(QStringLiteral("background: none"));
+        applyStyleSheet(m_ui.m_labelDeviceIDValue, QStringLiteral("background: none"));
         for (const BitLabel &entry : ProductIdLabels)
             (m_ui.*entry.label)->setText(fieldText(*productId, entry.bit, entry.withPrefix));
         if (!deviceSeen) {
             deviceSeen = true;
             m_ui.m_labelINT_NValue->setText(Inactive);
-            m_ui.m_labelINT_NValue->setStyleSheet(Green);
+            applyStyleSheet(m_ui.m_labelINT_NValue, Green);
         }
     } else {
-        m_ui.m_labelDeviceIDValue->setStyleSheet(QStringLiteral("background: red; font: bold"));
+        applyStyleSheet(m_ui.m_labelDeviceIDValue, QStringLiteral("background: red; font: bold"));
         m_ui.m_labelDeviceIDValue->setText(NoDevice);
         m_ui.m_labelProductIDValue->setText(NoValue);
         m_ui.m_labelRevisionIDValue->setText(NoValue);
         m_ui.m_labelINT_NValue->setText(NoDevice);
-        m_ui.m_labelINT_NValue->setStyleSheet(Black);
+        applyStyleSheet(m_ui.m_labelINT_NValue, Black);
         deviceSeen = false;
     }
 
@@ -199,17 +207,17 @@ void Dmrx318StatusWidget::clearInterrupts()
     if (readStored(*service, *slave, interrupt)) {
         for (const InterruptLabel &entry : InterruptLabels) {
             const bool set = interrupt->fieldValue(QLatin1String(entry.fieldName)) != 0;
-            (m_ui.*entry.label)->setStyleSheet(set ? RedBold : Black);
+            applyStyleSheet((m_ui.*entry.label), set ? RedBold : Black);
         }
         // The reserved bits count too.
         const bool pending = interrupt->m_value != 0;
         m_ui.m_labelINT_NValue->setText(pending ? Active : Inactive);
-        m_ui.m_labelINT_NValue->setStyleSheet(pending ? Red : Green);
+        applyStyleSheet(m_ui.m_labelINT_NValue, pending ? Red : Green);
     } else {
         m_ui.m_labelINT_NValue->setText(NoDevice);
-        m_ui.m_labelINT_NValue->setStyleSheet(Black);
+        applyStyleSheet(m_ui.m_labelINT_NValue, Black);
         for (const InterruptLabel &entry : InterruptLabels)
-            (m_ui.*entry.label)->setStyleSheet(Black);
+            applyStyleSheet((m_ui.*entry.label), Black);
     }
 }
 
@@ -251,7 +259,7 @@ void Dmrx318StatusWidget::readIntPin()
     QByteArray data;
     if (!report || !service->readRegisters(slave->m_address, ProbeRegister, 1, data)) {
         m_ui.m_labelINT_NValue->setText(NoDevice);
-        m_ui.m_labelINT_NValue->setStyleSheet(Black);
+        applyStyleSheet(m_ui.m_labelINT_NValue, Black);
         return;
     }
     // The rest of the report still holds the presence check's read command.
@@ -265,7 +273,7 @@ void Dmrx318StatusWidget::readIntPin()
     // INT_N is active low.
     const bool active = reply[IntPinReplyByte] == 0;
     m_ui.m_labelINT_NValue->setText(active ? Active : Inactive);
-    m_ui.m_labelINT_NValue->setStyleSheet(active ? Red : Green);
+    applyStyleSheet(m_ui.m_labelINT_NValue, active ? Red : Green);
 }
 
 void Dmrx318StatusWidget::handleRegAddrChanged(QString text)
