@@ -512,15 +512,20 @@ void TestGeneralWidget::isFirstPageAndIgnoresPollTimer()
     QCOMPARE(page->parent(), m_fixture->model);
     QVERIFY(page->qt_metacast("UpdateableWidgetInteface") == static_cast<UpdateableWidgetInteface *>(page));
 
-    SimBoard::instance().setRegister(0x08, 0x00);
+    page->updateWidget();
+    QVERIFY(SimBoard::instance().writtenReports().isEmpty());
+
+    // The chip holds THRESHOLD1 0xBB: a read would select "480kohm". Other
+    // pages may exchange on a tick; this one stays as it was built.
     QSignalSpy ticks(m_fixture->model->pollTimer(), &QTimer::timeout);
     m_fixture->model->pollTimer()->start(1);
     QVERIFY(ticks.wait());
     QVERIFY(ticks.wait());
     m_fixture->model->pollTimer()->stop();
 
-    QVERIFY(SimBoard::instance().writtenReports().isEmpty());
     QCOMPARE(page->findChild<QComboBox *>("m_comboSbuMosDetVal")->currentIndex(), 0);
+    QCOMPARE(page->findChild<QComboBox *>("m_comboTdryVal")->currentIndex(), 0);
+    QCOMPARE(page->findChild<QComboBox *>("m_comboVdryVal")->currentIndex(), 0);
 }
 
 QTEST_MAIN(TestGeneralWidget)
