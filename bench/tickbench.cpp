@@ -63,11 +63,14 @@ int main(int argc, char *argv[])
 
     // The ticks are driven here, one at a time, not by the timer.
     device->autoPollAction()->setChecked(false);
+    // The poll thread opens the board under the device lock and releases it
+    // only once the board is open.
     const bool opened = waitFor([service] {
-        if (!service->isOpen() || !service->tryLock())
+        if (!service->tryLock())
             return false;
+        const bool open = service->isOpen();
         service->unlock();
-        return true;
+        return open;
     }, 10000);
     if (!opened) {
         std::fprintf(stderr, "the simulated board did not open\n");
