@@ -6,6 +6,8 @@
 #include "script/scriptingwidget.h"
 #include "ui/deviceinfowidget.h"
 #include "ui/devicestatuswidget.h"
+#include "ui/dmrx318statuswidget.h"
+#include "ui/generalwidget.h"
 #include "ui/registerwidget.h"
 #include "ui/updateablewidgetinteface.h"
 
@@ -33,6 +35,9 @@ DeviceModel::DeviceModel(QWidget *parent)
 QList<QWidget *> &DeviceModel::tabs()
 {
     // Pages, in tab order: "&General USB", "Register Map", "Script".
+    auto *generalPage = new GeneralWidget(this);
+    generalPage->setObjectName(QStringLiteral("&General USB"));
+    m_tabs.append(generalPage);
 
     // The register page shows the last slave's registers; without a slave
     // there is none.
@@ -61,9 +66,11 @@ QWidget *DeviceModel::headerWidget()
     return header;
 }
 
+// The panel connects to the transport, so setComService must have run.
 QWidget *DeviceModel::topWidget()
 {
-    return nullptr;
+    m_chipStatusWidget = new Dmrx318StatusWidget(this);
+    return m_chipStatusWidget;
 }
 
 QWidget *DeviceModel::statusBarWidget()
@@ -132,5 +139,6 @@ void DeviceModel::updateTabs()
 
 void DeviceModel::updateTopWidget()
 {
-    // The chip status panel's hook arrives with the panel.
+    if (m_chipStatusWidget)
+        m_chipStatusWidget->updateWidget();
 }
