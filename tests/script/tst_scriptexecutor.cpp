@@ -199,14 +199,6 @@ void TestScriptExecutor::singlePass()
 void TestScriptExecutor::noBoardGivesOnlyErrorLines()
 {
     m_fixture = std::make_unique<DeviceFixture>(DeviceFixture::Detached);
-    // The poll loop takes the lock as it starts and keeps it while no board is open.
-    HostComService *service = m_fixture->service;
-    QVERIFY(QTest::qWaitFor([service] {
-        if (!service->tryLock())
-            return true;
-        service->unlock();
-        return false;
-    }));
     const QString script = QStringLiteral("r 0 0x50 1 0x01\nw 0 0x50 1 0x02 0x01\nr 0 0x50 1 0x02\nbad");
     QCOMPARE(runOnce(script), (QStringList{"Error Line 4", "completed"}));
     QVERIFY(SimBoard::instance().writtenReports().isEmpty());

@@ -21,12 +21,26 @@ DeviceFixture::DeviceFixture(Board board)
     model->addSlave(slave);
     service = new HostComService(new FastHIDService);
     model->setComService(service);
+    if (board == Detached)
+        waitForPollLoopLock();
 }
 
 DeviceFixture::~DeviceFixture()
 {
     // The window deletes the model, which stops the poll loop and deletes the
     // transport and the slave.
+}
+
+// Until the pool thread runs the poll loop the lock is free although no board
+// is open; a test without a board starts once the loop holds it.
+bool DeviceFixture::waitForPollLoopLock(int timeoutMs) const
+{
+    return QTest::qWaitFor([this] {
+        if (!service->tryLock())
+            return true;
+        service->unlock();
+        return false;
+    }, timeoutMs);
 }
 
 bool DeviceFixture::waitForOpen(int timeoutMs) const

@@ -25,6 +25,8 @@ public:
 
     // Waits until the poll loop has opened the board and released the lock.
     bool waitForOpen(int timeoutMs = 5000) const;
+    // Waits until the poll loop holds the lock, as it does while no board is open.
+    bool waitForPollLoopLock(int timeoutMs = 5000) const;
 
     QWidget window;
     DeviceModel *model = nullptr;

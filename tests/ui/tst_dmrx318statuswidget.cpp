@@ -68,18 +68,6 @@ QList<QByteArray> log()
     return SimBoard::instance().writtenReports();
 }
 
-// Right after start the poll thread may not have taken the device lock yet;
-// without a board it keeps it from then on.
-bool waitForPollThreadLock(AbstractComService *service)
-{
-    return QTest::qWaitFor([service] {
-        if (!service->tryLock())
-            return true;
-        service->unlock();
-        return false;
-    });
-}
-
 } // namespace
 
 class TestDmrx318StatusWidget : public QObject
@@ -156,8 +144,6 @@ void TestDmrx318StatusWidget::start(DeviceFixture::Board board)
         QCOMPARE(scratch.findChild<QLabel *>("m_labelINT_NValue")->text(), QString("no device"));
         for (I2CRegister *reg : m_fixture->slave->m_registers)
             reg->setValue(0);
-    } else {
-        QVERIFY(waitForPollThreadLock(m_fixture->service));
     }
     m_panel = new Dmrx318StatusWidget(&m_fixture->window);
     sim.clearLog();

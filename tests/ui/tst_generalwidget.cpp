@@ -70,18 +70,6 @@ const QStringList ValueLists = {
     "m_comboCCSettleTimeVal",
 };
 
-// Right after start the poll thread may not have taken the device lock yet;
-// without a board it keeps it from then on.
-bool waitForPollThreadLock(AbstractComService *service)
-{
-    return QTest::qWaitFor([service] {
-        if (!service->tryLock())
-            return true;
-        service->unlock();
-        return false;
-    });
-}
-
 } // namespace
 
 class TestGeneralWidget : public QObject
@@ -142,8 +130,6 @@ void TestGeneralWidget::start(DeviceFixture::Board board)
     m_fixture = std::make_unique<DeviceFixture>(board);
     if (board == DeviceFixture::Attached)
         QVERIFY(m_fixture->waitForOpen());
-    else
-        QVERIFY(waitForPollThreadLock(m_fixture->service));
     m_page = new GeneralWidget(m_fixture->model);
     SimBoard::instance().clearLog();
 }
