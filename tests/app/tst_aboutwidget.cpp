@@ -90,6 +90,13 @@ void TestAboutWidget::fixedSize()
     QCOMPARE(about.maximumSize(), QSize(430, 181));
     about.resize(800, 400);
     QCOMPARE(about.size(), QSize(430, 181));
+
+    // Where "Consolas" is missing its stand-in may be wider: the title then
+    // wraps inside the fixed dialog rather than losing the end of the version.
+    const QLabel *title = about.findChild<QLabel *>(QStringLiteral("labelTitle"));
+    const QRect room = title->contentsRect();
+    const QRect needed = title->fontMetrics().boundingRect(room, Qt::TextWordWrap, title->text());
+    QVERIFY(needed.width() <= room.width() && needed.height() <= room.height());
 }
 
 // "About" in the device's Help menu opens a fresh modal dialog each time, with
