@@ -1,6 +1,7 @@
 #include "script/scriptexecutor.h"
 
 #include "device/transport/abstractcomservice.h"
+#include "device/transport/devicelockguard.h"
 #include "script/scriptcommand.h"
 #include "script/scriptlexer.h"
 #include "ui/devicemodel.h"
@@ -24,30 +25,6 @@ QString header(const char *instruction, const ScriptCommand &command)
     return QStringLiteral("%1 %2 (%3)")
         .arg(QLatin1String(instruction), numberText(command.i2cAddr), numberText(command.startAddr));
 }
-
-// Takes the device lock without waiting and releases it on every path.
-class DeviceLockGuard
-{
-public:
-    explicit DeviceLockGuard(AbstractComService *service)
-        : m_service(service)
-        , m_locked(service && service->tryLock())
-    {
-    }
-    ~DeviceLockGuard()
-    {
-        if (m_locked)
-            m_service->unlock();
-    }
-    DeviceLockGuard(const DeviceLockGuard &) = delete;
-    DeviceLockGuard &operator=(const DeviceLockGuard &) = delete;
-
-    bool isLocked() const { return m_locked; }
-
-private:
-    AbstractComService *m_service;
-    bool m_locked;
-};
 
 } // namespace
 

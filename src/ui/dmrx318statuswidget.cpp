@@ -3,9 +3,9 @@
 #include "device/registers/i2cfield.h"
 #include "device/registers/i2cregister.h"
 #include "device/registers/i2cslave.h"
+#include "device/transport/devicelockguard.h"
 #include "device/transport/hostcomservice.h"
 #include "device/util/valueformat.h"
-#include "ui/devicelockguard.h"
 #include "ui/devicemodel.h"
 #include "ui/dmrx318names.h"
 

@@ -3,7 +3,7 @@
 #include "device/registers/i2cregister.h"
 #include "device/registers/i2cslave.h"
 #include "device/transport/abstractcomservice.h"
-#include "ui/devicelockguard.h"
+#include "device/transport/devicelockguard.h"
 #include "ui/devicemodel.h"
 
 #include <QStringList>

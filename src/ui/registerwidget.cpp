@@ -2,33 +2,11 @@
 
 #include "device/registers/i2cregister.h"
 #include "device/registers/i2cslave.h"
+#include "device/transport/devicelockguard.h"
 #include "device/transport/hostcomservice.h"
 #include "ui/devicemodel.h"
 
 namespace {
-
-// Holds the device lock taken with tryLock, which never waits, and releases
-// it on every path out of the access.
-class DeviceLock
-{
-public:
-    explicit DeviceLock(AbstractComService *service)
-        : m_service(service && service->tryLock() ? service : nullptr)
-    {
-    }
-    ~DeviceLock()
-    {
-        if (m_service)
-            m_service->unlock();
-    }
-    DeviceLock(const DeviceLock &) = delete;
-    DeviceLock &operator=(const DeviceLock &) = delete;
-
-    bool isLocked() const { return m_service != nullptr; }
-
-private:
-    AbstractComService *const m_service;
-};
 
 // Reply bytes of the firmware-version query.
 constexpr int VersionPatchByte = 26;
@@ -82,7 +60,7 @@ void RegisterWidget::updateWidget()
 bool RegisterWidget::readFromDevice(const QString &regName)
 {
     AbstractComService *service = deviceModelInstance->comService();
-    const DeviceLock lock(service);
+    const DeviceLockGuard lock(service);
     if (!lock.isLocked())
         return false;
     const I2CSlave *slave = deviceModelInstance->currentSlave();
@@ -104,7 +82,7 @@ bool RegisterWidget::writeToDevice(const QString &regName)
     bool ok = false;
     {
         AbstractComService *service = deviceModelInstance->comService();
-        const DeviceLock lock(service);
+        const DeviceLockGuard lock(service);
         if (!lock.isLocked())
             return false;
         const I2CSlave *slave = deviceModelInstance->currentSlave();
@@ -125,7 +103,7 @@ QString RegisterWidget::boardFirmwareVersion()
     // The version query belongs to the board protocol that main wraps the
     // transport in.
     auto *service = dynamic_cast<HostComService *>(deviceModelInstance->comService());
-    const DeviceLock lock(service);
+    const DeviceLockGuard lock(service);
     if (!lock.isLocked())
         return QString();
     // The reply lives in the transport's input buffer: read it before unlocking.

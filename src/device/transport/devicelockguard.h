@@ -20,7 +20,8 @@ public:
     DeviceLockGuard(const DeviceLockGuard &) = delete;
     DeviceLockGuard &operator=(const DeviceLockGuard &) = delete;
 
-    explicit operator bool() const { return m_service != nullptr; }
+    bool isLocked() const { return m_service != nullptr; }
+    explicit operator bool() const { return isLocked(); }
 
 private:
     AbstractComService *const m_service;
