@@ -48,6 +48,7 @@ private slots:
     void failedExchangeStopsFurtherWrites();
     void noBoardOpen();
     void closeAndDestroyReleaseTheBoard();
+    void openWhileOpenKeepsTheHandle();
 
     // The poll loop and the device lock.
     void noBoardAtStartKeepsLockAndStaysSilent();
@@ -203,6 +204,25 @@ void TestHIDService::closeAndDestroyReleaseTheBoard()
 
     QVERIFY(m_service->open());
     m_service.reset();
+    QCOMPARE(board.openHandles(), 0);
+}
+
+void TestHIDService::openWhileOpenKeepsTheHandle()
+{
+    SimBoard &board = SimBoard::instance();
+    QVERIFY(m_service->open());
+    const quint8 *out = m_service->outBuffer();
+    const quint8 *in = m_service->inBuffer();
+
+    QVERIFY(m_service->open());
+    QCOMPARE(board.openCalls(), 1);
+    QCOMPARE(board.openHandles(), 1);
+    QCOMPARE(m_service->outBuffer(), out);
+    QCOMPARE(m_service->inBuffer(), in);
+    QVERIFY(m_service->writeReport());
+    QVERIFY(m_service->isResponsive());
+
+    QVERIFY(m_service->close());
     QCOMPARE(board.openHandles(), 0);
 }
 

@@ -41,6 +41,9 @@ HIDService::~HIDService()
 
 bool HIDService::open()
 {
+    // A second handle would leave the board opened twice and lose the buffers.
+    if (isOpen())
+        return true;
     hid_device *device = hid_open(m_vendorId, m_productId, nullptr);
     if (!device) {
         m_responsive = false;
