@@ -405,6 +405,12 @@ void TestRegisterMapReader::deepNesting_data()
     // An entity holding elements nests them wherever it is referenced.
     const QString entity = QStringLiteral("<!DOCTYPE map [<!ENTITY e \"%1x%2\">]>\n")
                                .arg(QStringLiteral("<n>").repeated(300), QStringLiteral("</n>").repeated(300));
+    // A quote in a comment of the declaration opens no quoted text that would
+    // hide the elements after it.
+    const QString deep = deepMap(300).mid(deepMap(300).indexOf(QLatin1String("<map>")));
+    QTest::newRow("deep after a quote in a declaration's comment")
+        << QStringLiteral("<!DOCTYPE map [<!-- don't --><?pi \" ?>]>\n") + deep
+        << QStringLiteral("Error: elements nested too deeply line 3 col 796");
     QTest::newRow("entity holding 300 levels")
         << entity + QStringLiteral("<map><register><name>&e;</name></register></map>")
         << QStringLiteral("Error: elements nested too deeply line 2 col 1");
