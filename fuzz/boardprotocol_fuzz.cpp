@@ -77,11 +77,15 @@ void inject(const QByteArray &reply)
     SimBoard::instance().injectNextReply(reply);
 }
 
-// Keys are the reply's bytes 1 to 255, and every value has a byte at least.
+// Keys are reply bytes other than 0; only 0xA0 and 0xA1 carry other than one
+// value byte, at most the 60 that follow the reply's header.
 void checkParsed(const QMap<int, QByteArray> &parsed)
 {
-    for (auto it = parsed.constBegin(); it != parsed.constEnd(); ++it)
-        check(it.key() > 0 && it.key() < 256 && !it.value().isEmpty());
+    for (auto it = parsed.constBegin(); it != parsed.constEnd(); ++it) {
+        check(it.key() > 0 && it.key() < 256);
+        check(it.value().size() == 1 || it.key() == 0xA0 || it.key() == 0xA1);
+        check(it.value().size() <= 60);
+    }
 }
 
 void runHostCommands(HostComService &host, const QByteArray &reply, quint8 selector)

@@ -29,6 +29,15 @@ QString field(const QString &name, int lsb, int bits, const QString &extra = QSt
         .arg(extra);
 }
 
+// A map whose register's name holds `levels` nested elements, on line 3;
+// the document element, the register and the name are three levels more.
+QString deepMap(int levels, const QString &inner = QStringLiteral("DEEP"))
+{
+    return QStringLiteral("<?xml version=\"1.0\"?>\n<map>\n<register><address>5</address><name>")
+           + QStringLiteral("<n>").repeated(levels) + inner + QStringLiteral("</n>").repeated(levels)
+           + QStringLiteral("</name></register>\n</map>\n");
+}
+
 QString reg(const QString &address, const QString &name, const QString &body = QString())
 {
     return QStringLiteral("<register><address>%1</address><name>%2</name>"
@@ -64,6 +73,8 @@ private slots:
     void directoryIsAnError();
     void emptyFileIsAnError();
     void malformedXmlCarriesParserPosition();
+    void deepNesting_data();
+    void deepNesting();
 
 private:
     QString write(const QString &content, const QString &name = QStringLiteral("map.xml"));
@@ -370,6 +381,63 @@ void TestRegisterMapReader::malformedXmlCarriesParserPosition()
     QString text = QStringLiteral("untouched");
     reader.readNext(text);
     QCOMPARE(text, QStringLiteral("untouched"));
+}
+
+void TestRegisterMapReader::deepNesting_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("error"); // empty when the map is read
+
+    // 256 levels are read; the element that starts level 257 is refused, at
+    // the column of its '<': 36 characters of register, address and name, then 253
+    // elements of three characters.
+    const QString refused = QStringLiteral("Error: elements nested too deeply line 3 col 796");
+    QTest::newRow("25,000 levels in a name") << deepMap(25000) << refused;
+    QTest::newRow("one level past the bound") << deepMap(254) << refused;
+    QTest::newRow("at the bound") << deepMap(253) << QString();
+
+    const QString markup = QStringLiteral("<n>").repeated(300);
+    QTest::newRow("markup in comments, CDATA and instructions is no nesting")
+        << deepMap(2, QStringLiteral("<!--%1--><![CDATA[%1]]><?pi %1?>DEEP").arg(markup)) << QString();
+    QTest::newRow("quoted > and empty elements are no nesting")
+        << deepMap(2, QStringLiteral("<e a=\"x>\"/>").repeated(300) + QStringLiteral("DEEP")) << QString();
+
+    // An entity holding elements nests them wherever it is referenced.
+    const QString entity = QStringLiteral("<!DOCTYPE map [<!ENTITY e \"%1x%2\">]>\n")
+                               .arg(QStringLiteral("<n>").repeated(300), QStringLiteral("</n>").repeated(300));
+    // A quote in a comment of the declaration opens no quoted text that would
+    // hide the elements after it.
+    const QString deep = deepMap(300).mid(deepMap(300).indexOf(QLatin1String("<map>")));
+    QTest::newRow("deep after a quote in a declaration's comment")
+        << QStringLiteral("<!DOCTYPE map [<!-- don't --><?pi \" ?>]>\n") + deep
+        << QStringLiteral("Error: elements nested too deeply line 3 col 796");
+    QTest::newRow("entity holding 300 levels")
+        << entity + QStringLiteral("<map><register><name>&e;</name></register></map>")
+        << QStringLiteral("Error: elements nested too deeply line 2 col 1");
+}
+
+void TestRegisterMapReader::deepNesting()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, error);
+
+    RegisterMapReader reader(write(content));
+    const QList<I2CRegister *> regs = reader.registers();
+    if (error.isEmpty()) {
+        QVERIFY(!reader.hasError());
+        QCOMPARE(regs.size(), 1);
+        QCOMPARE(regs.first()->m_address, quint16(5));
+        QVERIFY(regs.first()->m_name.endsWith(QStringLiteral("DEEP")));
+        QCOMPARE(layout(regs.first()), QStringLiteral("RESERVED:0:8"));
+    } else {
+        QVERIFY(reader.hasError());
+        QCOMPARE(reader.errorString(), error);
+        QVERIFY(regs.isEmpty());
+        QString text = QStringLiteral("untouched");
+        reader.readNext(text);
+        QCOMPARE(text, QStringLiteral("untouched"));
+    }
+    qDeleteAll(regs);
 }
 
 QTEST_GUILESS_MAIN(TestRegisterMapReader)

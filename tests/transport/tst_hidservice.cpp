@@ -48,6 +48,9 @@ private slots:
     void failedExchangeStopsFurtherWrites();
     void noBoardOpen();
     void closeAndDestroyReleaseTheBoard();
+    void openWhileOpenKeepsTheHandle();
+    void reportSizesTakeEffectAtNextOpen_data();
+    void reportSizesTakeEffectAtNextOpen();
 
     // The poll loop and the device lock.
     void noBoardAtStartKeepsLockAndStaysSilent();
@@ -204,6 +207,78 @@ void TestHIDService::closeAndDestroyReleaseTheBoard()
     QVERIFY(m_service->open());
     m_service.reset();
     QCOMPARE(board.openHandles(), 0);
+}
+
+void TestHIDService::openWhileOpenKeepsTheHandle()
+{
+    SimBoard &board = SimBoard::instance();
+    QVERIFY(m_service->open());
+    const quint8 *out = m_service->outBuffer();
+    const quint8 *in = m_service->inBuffer();
+
+    QVERIFY(m_service->open());
+    QCOMPARE(board.openCalls(), 1);
+    QCOMPARE(board.openHandles(), 1);
+    QCOMPARE(m_service->outBuffer(), out);
+    QCOMPARE(m_service->inBuffer(), in);
+    QVERIFY(m_service->writeReport());
+    QVERIFY(m_service->isResponsive());
+
+    QVERIFY(m_service->close());
+    QCOMPARE(board.openHandles(), 0);
+}
+
+void TestHIDService::reportSizesTakeEffectAtNextOpen_data()
+{
+    QTest::addColumn<int>("inSize");
+    QTest::addColumn<int>("outSize");
+    QTest::addColumn<int>("inBuffer");
+    QTest::addColumn<int>("outBuffer");
+
+    QTest::newRow("32 in, 8 out") << 32 << 8 << 32 << 8;
+    QTest::newRow("1 in, 1 out") << 1 << 1 << 1 << 1;
+    QTest::newRow("negative sizes refused") << -1 << -1 << 64 << 64;
+    QTest::newRow("in size 0 refused") << 0 << 32 << 64 << 64;
+    QTest::newRow("out size 0 refused") << 32 << 0 << 64 << 64;
+}
+
+void TestHIDService::reportSizesTakeEffectAtNextOpen()
+{
+    QFETCH(int, inSize);
+    QFETCH(int, outSize);
+    QFETCH(int, inBuffer);
+    QFETCH(int, outBuffer);
+
+    SimBoard &board = SimBoard::instance();
+    QByteArray reply(64, '\0');
+    for (int i = 0; i < 64; ++i)
+        reply[i] = char(0x80 + i);
+
+    // While open, the buffers made at open stay in use.
+    QVERIFY(m_service->open());
+    m_service->setReportSizes(inSize, outSize);
+    QCOMPARE(m_service->outBufferSize(), 64);
+    QCOMPARE(m_service->inBufferSize(), 64);
+    QVERIFY(m_service->outBuffer());
+    board.injectNextReply(reply);
+    QVERIFY(m_service->writeReport());
+    QVERIFY(m_service->readReport());
+    QCOMPARE(board.writtenReports().last(), QByteArray(65, '\0'));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(m_service->inBuffer()), 64), reply);
+
+    QVERIFY(m_service->close());
+    QCOMPARE(m_service->outBufferSize(), 0);
+    QCOMPARE(m_service->inBufferSize(), 0);
+    QVERIFY(m_service->open());
+    QCOMPARE(m_service->outBufferSize(), outBuffer);
+    QCOMPARE(m_service->inBufferSize(), inBuffer);
+    std::memset(m_service->outBuffer(), 0x11, size_t(outBuffer));
+    board.injectNextReply(reply);
+    QVERIFY(m_service->writeReport());
+    QVERIFY(m_service->readReport());
+    QCOMPARE(board.writtenReports().last(), QByteArray(1, '\0') + QByteArray(outBuffer, char(0x11)));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(m_service->inBuffer()), inBuffer),
+             reply.left(inBuffer));
 }
 
 void TestHIDService::noBoardAtStartKeepsLockAndStaysSilent()

@@ -24,6 +24,37 @@ QByteArray wireReport(const EntryMap &set)
     return report;
 }
 
+// Runs one of the commands by name; true when it succeeded.
+bool runCommand(HostComService &service, const QString &command, QByteArray &data)
+{
+    QByteArray payload(60, char(0x3C));
+    QByteArray fifty(50, char(0x21));
+    if (command == QLatin1String("read 0"))
+        return service.readRegisters(0x50, 0x01, 0, data);
+    if (command == QLatin1String("read 1"))
+        return service.readRegisters(0x50, 0x01, 1, data);
+    if (command == QLatin1String("read 60"))
+        return service.readRegisters(0x50, 0x01, 60, data);
+    if (command == QLatin1String("write 1")) {
+        QByteArray one = bytes({0x21});
+        return service.writeRegisters(0x50, 0x02, 1, one);
+    }
+    if (command == QLatin1String("write 50"))
+        return service.writeRegisters(0x50, 0x02, 50, fifty);
+    if (command == QLatin1String("version"))
+        return service.queryVersion() != nullptr;
+    if (command == QLatin1String("command 91"))
+        return !service.sendCommand91(1, payload, 2).isEmpty();
+    if (command == QLatin1String("table write"))
+        return service.writeEntries92({{0x01, bytes({0x05})}}, 1) != nullptr;
+    if (command == QLatin1String("table write 50"))
+        return service.writeEntries92({{0x01, fifty}}, 1) != nullptr;
+    if (command == QLatin1String("table read"))
+        return !service.readEntries92({0x01}, 1).isEmpty();
+    qFatal("no such command");
+    return false;
+}
+
 QByteArray lastReport()
 {
     const QList<QByteArray> log = SimBoard::instance().writtenReports();
@@ -58,6 +89,10 @@ private slots:
     void tableReadParse();
     void tableRoundTripThroughBoard();
     void noBoardOpenFailsAtOnce();
+    void reportsTooSmallSendNothing_data();
+    void reportsTooSmallSendNothing();
+    void smallReportsThatFitAreSent();
+    void tableParseStaysInTheInputBuffer();
     void nestedDecorators();
     void deletingDecoratorDeletesChain();
 
@@ -334,6 +369,91 @@ void TestHostComService::noBoardOpenFailsAtOnce()
     QVERIFY(m_service->readEntries92({1}, 1).isEmpty());
     QCOMPARE(data, QByteArrayLiteral("untouched"));
     QCOMPARE(SimBoard::instance().writeCalls(), 0);
+}
+
+void TestHostComService::reportsTooSmallSendNothing_data()
+{
+    QTest::addColumn<int>("inSize");
+    QTest::addColumn<int>("outSize");
+    QTest::addColumn<QString>("command");
+
+    QTest::newRow("in 32: read of 60 bytes") << 32 << 64 << "read 60";
+    QTest::newRow("in 32: command 91 reply") << 32 << 64 << "command 91";
+    QTest::newRow("in 28: version bytes") << 28 << 64 << "version";
+    QTest::newRow("in 1: read of 0 bytes") << 1 << 64 << "read 0";
+    QTest::newRow("in 1: write reply") << 1 << 64 << "write 1";
+    QTest::newRow("in 1: table write reply") << 1 << 64 << "table write";
+    QTest::newRow("in 1: table read reply") << 1 << 64 << "table read";
+    QTest::newRow("out 8: read header") << 64 << 8 << "read 1";
+    QTest::newRow("out 8: write header") << 64 << 8 << "write 1";
+    QTest::newRow("out 32: 50 bytes to write") << 64 << 32 << "write 50";
+    QTest::newRow("out 32: 60-byte command 91 payload") << 64 << 32 << "command 91";
+    QTest::newRow("out 32: 50-byte table entry") << 64 << 32 << "table write 50";
+}
+
+void TestHostComService::reportsTooSmallSendNothing()
+{
+    QFETCH(int, inSize);
+    QFETCH(int, outSize);
+    QFETCH(QString, command);
+
+    // Set through the decorator, which passes the sizes on to the transport.
+    QVERIFY(m_service->close());
+    m_service->setReportSizes(inSize, outSize);
+    QVERIFY(m_service->open());
+    QCOMPARE(m_service->inBufferSize(), inSize);
+    QCOMPARE(m_service->outBufferSize(), outSize);
+
+    QByteArray data = QByteArrayLiteral("untouched");
+    QVERIFY(!runCommand(*m_service, command, data));
+    QCOMPARE(SimBoard::instance().writeCalls(), 0);
+    QCOMPARE(data, QByteArrayLiteral("untouched"));
+    QVERIFY(m_service->isResponsive());
+}
+
+void TestHostComService::smallReportsThatFitAreSent()
+{
+    QVERIFY(m_service->close());
+    m_service->setReportSizes(32, 16);
+    QVERIFY(m_service->open());
+
+    QByteArray reply(64, '\0');
+    reply[0] = char(0x61);
+    for (int i = 4; i < 64; ++i)
+        reply[i] = char(i);
+    SimBoard::instance().injectNextReply(reply);
+    QByteArray data;
+    QVERIFY(m_service->readRegisters(0x50, 0x03, 28, data));
+    QCOMPARE(data, reply.mid(4, 28));
+    QCOMPARE(lastReport(), wireReport({{0, bytes({0x61})}, {5, bytes({0x50})}, {7, bytes({28})},
+                                       {10, bytes({0x03})}}).left(17));
+
+    // One byte more than the 32-byte reply holds.
+    QVERIFY(!m_service->readRegisters(0x50, 0x03, 29, data));
+    QCOMPARE(SimBoard::instance().writeCalls(), 1);
+}
+
+void TestHostComService::tableParseStaysInTheInputBuffer()
+{
+    QVERIFY(m_service->close());
+    m_service->setReportSizes(32, 64);
+    QVERIFY(m_service->open());
+
+    // Entries from byte 4 to byte 31, the last of the 32-byte reply: 0xA0 at
+    // byte 28 claims 3 bytes that end past it, so it counts as ordinary. The
+    // board's bytes from 32 on never reach the buffer and must not be parsed.
+    QByteArray reply = bytes({0x93, 0x00, 0x00, 0x00});
+    EntryMap parsed;
+    for (int key = 0x10; reply.size() < 28; ++key) {
+        reply += bytes({key, key + 1});
+        parsed.insert(key, bytes({key + 1}));
+    }
+    reply += bytes({0xA0, 0x03, 0x06, 0x66, 0x07, 0x77, 0x08, 0x88});
+    parsed.insert(0xA0, bytes({0x03}));
+    parsed.insert(0x06, bytes({0x66}));
+    SimBoard::instance().injectNextReply(reply);
+
+    QCOMPARE(m_service->readEntries93({0x10}, 1), parsed);
 }
 
 void TestHostComService::nestedDecorators()

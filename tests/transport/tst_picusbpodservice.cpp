@@ -30,6 +30,8 @@ private slots:
     void writeFrame_data();
     void writeFrame();
     void noBoardOpenSendsNothing();
+    void reportSizes_data();
+    void reportSizes();
 
 private:
     std::unique_ptr<PICUSBPodService> m_service;
@@ -112,6 +114,45 @@ void TestPICUSBPodService::noBoardOpenSendsNothing()
     QVERIFY(!m_service->writeRegisters(0x50, 0x05, 1, data));
     QCOMPARE(data, bytes({0x01}));
     QCOMPARE(SimBoard::instance().writeCalls(), 0);
+}
+
+void TestPICUSBPodService::reportSizes_data()
+{
+    QTest::addColumn<int>("inSize");
+    QTest::addColumn<int>("outSize");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<bool>("sent");
+
+    QTest::newRow("out 6: read frame") << 64 << 6 << true << false;
+    QTest::newRow("out 6: write frame") << 64 << 6 << false << false;
+    QTest::newRow("in 2: read reply lacks the value") << 2 << 64 << true << false;
+    QTest::newRow("in 2: write reply fits") << 2 << 64 << false << true;
+    QTest::newRow("out 7, in 3: read fits") << 3 << 7 << true << true;
+}
+
+void TestPICUSBPodService::reportSizes()
+{
+    QFETCH(int, inSize);
+    QFETCH(int, outSize);
+    QFETCH(bool, read);
+    QFETCH(bool, sent);
+
+    QVERIFY(m_service->close());
+    m_service->setReportSizes(inSize, outSize);
+    QVERIFY(m_service->open());
+
+    SimBoard::instance().injectNextReply(read ? bytes({0x81, 0x00, 0x3C}) : bytes({0x80, 0x00}));
+    QByteArray data = bytes({0xA5});
+    const bool ok = read ? m_service->readRegisters(0x50, 0x05, 1, data)
+                         : m_service->writeRegisters(0x50, 0x05, 1, data);
+    QCOMPARE(ok, sent);
+    QCOMPARE(SimBoard::instance().writeCalls(), sent ? 1 : 0);
+    QCOMPARE(data, read && sent ? bytes({0x3C}) : bytes({0xA5}));
+    if (sent) {
+        const QByteArray frame = read ? bytes({0x01, 0x01, 0x1E, 0x81, 0x50, 0x05, 0x00})
+                                      : bytes({0x01, 0x01, 0x1E, 0x80, 0x50, 0x05, 0xA5});
+        QCOMPARE(SimBoard::instance().writtenReports().last(), wireFrame(frame).left(1 + outSize));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPICUSBPodService)

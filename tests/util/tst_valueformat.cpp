@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QtTest>
 
+#include <limits>
+
 class TestValueFormat : public QObject
 {
     Q_OBJECT
@@ -49,6 +51,9 @@ void TestValueFormat::formatSI_data()
     QTest::newRow("exponent far above the table") << 2 << 1.0 << 30 << "W" << "2e+21 GW";
     QTest::newRow("exponent below the table") << 5 << 1.0 << -15 << "F" << "0.005 pF";
     QTest::newRow("exponent far below the table") << 7 << 1.0 << -40 << "F" << "7e-28 pF";
+    // The ends of int: clamped to the table like any other exponent off it.
+    QTest::newRow("exponent INT_MAX") << 1 << 1.0 << std::numeric_limits<int>::max() << "V" << "inf GV";
+    QTest::newRow("exponent INT_MIN") << 1 << 1.0 << std::numeric_limits<int>::min() << "V" << "0 pV";
 }
 
 void TestValueFormat::formatSI()

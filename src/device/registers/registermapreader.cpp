@@ -6,10 +6,128 @@
 #include <QDomElement>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 const int RegisterWidth = 8;
+
+// The deepest element nesting read. A register map is four levels deep; the
+// DOM parser and the DOM's own walks recurse once per level, and some ten
+// thousand levels overflow the stack.
+const int MaxDepth = 256;
+
+bool startsWith(const QByteArray &xml, int at, const char *text)
+{
+    const int length = int(std::strlen(text));
+    return at + length <= xml.size() && std::memcmp(xml.constData() + at, text, size_t(length)) == 0;
+}
+
+// The index just after the first `end` from `from` on, or the end of the text.
+int after(const QByteArray &xml, int from, const char *end)
+{
+    const int found = xml.indexOf(end, from);
+    return found < 0 ? xml.size() : found + int(std::strlen(end));
+}
+
+// The index just after the '>' that ends a tag, stepping over quoted values.
+int afterTag(const QByteArray &xml, int from)
+{
+    char quote = 0;
+    for (int i = from; i < xml.size(); ++i) {
+        const char c = xml.at(i);
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return xml.size();
+}
+
+struct Nesting
+{
+    int deepest = 0;
+    int tooDeepAt = -1; // where the first element beyond the limit starts
+};
+
+Nesting scanNesting(const QByteArray &xml, int limit, bool inDocument);
+
+// The document type declaration, up to its closing '>'. Internal entities may
+// hold elements that each reference expands in place, so the nesting of every
+// quoted text in it is added to `entityDepth`: an upper bound of what
+// references, also references within entities, add below any element.
+int afterDoctype(const QByteArray &xml, int from, int &entityDepth)
+{
+    int brackets = 0;
+    for (int i = from; i < xml.size();) {
+        const char c = xml.at(i);
+        if (startsWith(xml, i, "<!--")) {
+            i = after(xml, i + 4, "-->");
+        } else if (startsWith(xml, i, "<?")) {
+            i = after(xml, i + 2, "?>");
+        } else if (c == '"' || c == '\'') {
+            const int end = xml.indexOf(c, i + 1);
+            const int stop = end < 0 ? xml.size() : end;
+            entityDepth += scanNesting(xml.mid(i + 1, stop - i - 1), MaxDepth, false).deepest;
+            i = stop + 1;
+        } else {
+            if (c == '[')
+                ++brackets;
+            else if (c == ']')
+                --brackets;
+            else if (c == '>' && brackets <= 0)
+                return i + 1;
+            ++i;
+        }
+    }
+    return xml.size();
+}
+
+// The element nesting of a text, found by a scan of its markup that needs no
+// parser, so that it cannot be driven as deep as the parser itself: comments,
+// CDATA sections, processing instructions and declarations add no level.
+// Stops at the first element deeper than `limit` once entities are counted.
+Nesting scanNesting(const QByteArray &xml, int limit, bool inDocument)
+{
+    Nesting nesting;
+    int entityDepth = 0;
+    int depth = 0;
+    for (int i = 0; i < xml.size();) {
+        if (xml.at(i) != '<') {
+            ++i;
+        } else if (startsWith(xml, i, "<!--")) {
+            i = after(xml, i + 4, "-->");
+        } else if (startsWith(xml, i, "<![CDATA[")) {
+            i = after(xml, i + 9, "]]>");
+        } else if (startsWith(xml, i, "<?")) {
+            i = after(xml, i + 2, "?>");
+        } else if (inDocument && startsWith(xml, i, "<!DOCTYPE")) {
+            i = afterDoctype(xml, i + 9, entityDepth);
+        } else if (startsWith(xml, i, "<!")) {
+            i = afterTag(xml, i + 2);
+        } else if (startsWith(xml, i, "</")) {
+            depth = qMax(0, depth - 1);
+            i = afterTag(xml, i + 2);
+        } else {
+            const int end = afterTag(xml, i + 1);
+            const bool empty = end >= i + 3 && xml.at(end - 1) == '>' && xml.at(end - 2) == '/';
+            if (!empty) {
+                ++depth;
+                nesting.deepest = qMax(nesting.deepest, depth + entityDepth);
+                if (nesting.deepest > limit) {
+                    nesting.tooDeepAt = i;
+                    return nesting;
+                }
+            }
+            i = end;
+        }
+    }
+    return nesting;
+}
 
 QString childText(const QDomElement &parent, const QString &tag)
 {
@@ -78,12 +196,24 @@ RegisterMapReader::RegisterMapReader(const QString &fileName)
     // empty file behind, and a write-protected map is still a readable one.
     if (!m_file.open(QIODevice::ReadOnly)) {
         m_error = true;
-    } else if (!m_document.setContent(&m_file, false, &message, &line, &column)) {
-        m_error = true;
     } else {
-        message.clear();
-        line = 0;
-        column = 0;
+        const QByteArray content = m_file.readAll();
+        const int tooDeepAt = scanNesting(content, MaxDepth, true).tooDeepAt;
+        if (tooDeepAt >= 0) {
+            // Refused before the parser sees it, so that no document is built.
+            m_error = true;
+            message = QStringLiteral("elements nested too deeply");
+            line = 1 + content.left(tooDeepAt).count('\n');
+            column = tooDeepAt + 1;
+            if (tooDeepAt > 0 && line > 1)
+                column = tooDeepAt - content.lastIndexOf('\n', tooDeepAt - 1);
+        } else if (!m_document.setContent(content, false, &message, &line, &column)) {
+            m_error = true;
+        } else {
+            message.clear();
+            line = 0;
+            column = 0;
+        }
     }
     m_errorString = QStringLiteral("Error: %1 line %2 col %3").arg(message).arg(line).arg(column);
     if (!m_error)

@@ -90,6 +90,8 @@ void AbstractComService::setVendorId(quint16 vendorId)
 
 void AbstractComService::setReportSizes(int inSize, int outSize)
 {
+    if (inSize < 1 || outSize < 1)
+        return;
     m_inReportSize = inSize;
     m_outReportSize = outSize;
 }
@@ -118,4 +120,14 @@ bool AbstractComService::readRegisters(int, int, int, QByteArray &)
 bool AbstractComService::writeRegisters(int, int, int, QByteArray &)
 {
     return false;
+}
+
+int AbstractComService::outBufferSize() const
+{
+    return m_outBuffer ? m_outReportSize : 0;
+}
+
+int AbstractComService::inBufferSize() const
+{
+    return m_inBuffer ? m_inReportSize : 0;
 }

@@ -42,12 +42,18 @@ public:
     virtual void lock();
     virtual void setProductId(quint16 productId);
     virtual void setVendorId(quint16 vendorId);
+    // Sizes below 1 are refused. The sizes take effect at the next open.
     virtual void setReportSizes(int inSize, int outSize);
     virtual void setEndpoints(quint8 inEndpoint, quint8 outEndpoint);
     virtual quint8 *outBuffer();
     virtual quint8 *inBuffer();
     virtual bool readRegisters(int slaveAddress, int registerAddress, int count, QByteArray &data);
     virtual bool writeRegisters(int slaveAddress, int registerAddress, int count, QByteArray &data);
+    // The byte sizes of the buffers that outBuffer() and inBuffer() give, 0
+    // while there are none. A protocol stays within these, whatever sizes
+    // were asked for since the buffers were made.
+    virtual int outBufferSize() const;
+    virtual int inBufferSize() const;
 
     quint16 productId() const { return m_productId; }
     quint16 vendorId() const { return m_vendorId; }

@@ -117,6 +117,16 @@ bool ComServiceDecorator::writeRegisters(int slaveAddress, int registerAddress, 
     return m_service->writeRegisters(slaveAddress, registerAddress, count, data);
 }
 
+int ComServiceDecorator::outBufferSize() const
+{
+    return m_service->outBufferSize();
+}
+
+int ComServiceDecorator::inBufferSize() const
+{
+    return m_service->inBufferSize();
+}
+
 void ComServiceDecorator::forwardProbeStatus(AbstractComService::STATUS status, QString msg)
 {
     emit probeStatus(status, msg);

@@ -32,6 +32,8 @@ public:
     quint8 *inBuffer() override;
     bool readRegisters(int slaveAddress, int registerAddress, int count, QByteArray &data) override;
     bool writeRegisters(int slaveAddress, int registerAddress, int count, QByteArray &data) override;
+    int outBufferSize() const override;
+    int inBufferSize() const override;
 
     void forwardProbeStatus(AbstractComService::STATUS status, QString msg);
     void forwardDeviceStatus(AbstractComService::STATUS status, QString msg);

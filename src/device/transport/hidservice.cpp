@@ -41,6 +41,9 @@ HIDService::~HIDService()
 
 bool HIDService::open()
 {
+    // A second handle would leave the board opened twice and lose the buffers.
+    if (isOpen())
+        return true;
     hid_device *device = hid_open(m_vendorId, m_productId, nullptr);
     if (!device) {
         m_responsive = false;
@@ -49,6 +52,8 @@ bool HIDService::open()
     m_device = device;
     m_outBuffer = allocateReport(m_outReportSize);
     m_inBuffer = allocateReport(m_inReportSize);
+    m_outBufferSize = m_outReportSize;
+    m_inBufferSize = m_inReportSize;
     if (!m_outBuffer || !m_inBuffer) {
         close();
         return false;
@@ -71,6 +76,8 @@ bool HIDService::close()
     std::free(m_inBuffer);
     m_outBuffer = nullptr;
     m_inBuffer = nullptr;
+    m_outBufferSize = 0;
+    m_inBufferSize = 0;
     m_responsive = false;
     return true;
 }
@@ -84,11 +91,11 @@ bool HIDService::writeReport()
 {
     if (!m_responsive || !isOpen())
         return failExchange();
-    // Report identifier 0, then the output report.
-    const quint16 length = quint16(m_outReportSize + 1);
-    QVarLengthArray<unsigned char, DefaultReportSize + 1> report(length);
+    // Report identifier 0, then the output report; the length is sent modulo 65536.
+    QVarLengthArray<unsigned char, DefaultReportSize + 1> report(m_outBufferSize + 1);
     report[0] = 0;
-    std::memcpy(report.data() + 1, m_outBuffer, size_t(length - 1));
+    std::memcpy(report.data() + 1, m_outBuffer, size_t(m_outBufferSize));
+    const quint16 length = quint16(report.size());
     m_responsive = hid_write(m_device, report.constData(), length) == int(length);
     return m_responsive || failExchange();
 }
@@ -97,9 +104,9 @@ bool HIDService::readReport()
 {
     if (!m_responsive || !isOpen())
         return failExchange();
-    std::memset(m_inBuffer, 0, size_t(m_inReportSize));
-    m_responsive = hid_read_timeout(m_device, m_inBuffer, size_t(m_inReportSize), m_readTimeout)
-                   == m_inReportSize;
+    std::memset(m_inBuffer, 0, size_t(m_inBufferSize));
+    m_responsive = hid_read_timeout(m_device, m_inBuffer, size_t(m_inBufferSize), m_readTimeout)
+                   == m_inBufferSize;
     return m_responsive || failExchange();
 }
 
@@ -111,8 +118,18 @@ bool HIDService::isResponsive() const
 quint8 *HIDService::outBuffer()
 {
     if (m_outBuffer)
-        std::memset(m_outBuffer, 0, size_t(m_outReportSize));
+        std::memset(m_outBuffer, 0, size_t(m_outBufferSize));
     return m_outBuffer;
+}
+
+int HIDService::outBufferSize() const
+{
+    return m_outBufferSize;
+}
+
+int HIDService::inBufferSize() const
+{
+    return m_inBufferSize;
 }
 
 void HIDService::run()

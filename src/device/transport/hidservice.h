@@ -26,6 +26,8 @@ public:
     bool readReport() override;
     bool isResponsive() const override;
     quint8 *outBuffer() override;
+    int outBufferSize() const override;
+    int inBufferSize() const override;
 
     void run() override;
 
@@ -39,6 +41,10 @@ private:
 
     hid_device_ *m_device = nullptr;
     std::atomic<bool> m_responsive{false};
+    // The sizes the buffers were made with at open; the report sizes may
+    // have been changed since.
+    int m_outBufferSize = 0;
+    int m_inBufferSize = 0;
     int m_firstPollPeriodMs = FirstPollPeriodMs;
     int m_pollPeriodMs = PollPeriodMs;
 };

@@ -13,6 +13,8 @@ constexpr int WriteDataByte = 14;
 constexpr int PayloadByte = 4;
 constexpr int PayloadSize = 60;
 constexpr int MaxTableKeys = 30;
+constexpr int ReplyHeaderSize = 4;
+constexpr int VersionEnd = 29; // the version sits in reply bytes 26 to 28
 
 // Table entries whose value carries a length byte in a reply.
 bool isLongKey(quint8 key)
@@ -40,7 +42,7 @@ bool HostComService::readRegisters(int slaveAddress, int registerAddress, int co
     // More than the reply holds would read past it: refuse rather than send.
     if (count < 0 || count > MaxReadCount)
         return false;
-    quint8 *report = outBuffer();
+    quint8 *report = request(RegisterByte + 1, PayloadByte + count);
     if (!report)
         return false;
     writeI2CHeader(report, I2CRead, slaveAddress, registerAddress, count);
@@ -53,18 +55,19 @@ bool HostComService::readRegisters(int slaveAddress, int registerAddress, int co
 
 bool HostComService::writeRegisters(int slaveAddress, int registerAddress, int count, QByteArray &data)
 {
-    quint8 *report = outBuffer();
+    const int sent = qMin(data.size(), MaxWriteCount);
+    quint8 *report = request(sent > 0 ? WriteDataByte + sent : RegisterByte + 1, ReplyHeaderSize);
     if (!report)
         return false;
     // The count byte is the caller's, whatever the size of data.
     writeI2CHeader(report, I2CWrite, slaveAddress, registerAddress, count);
-    std::memcpy(report + WriteDataByte, data.constData(), size_t(qMin(data.size(), MaxWriteCount)));
+    std::memcpy(report + WriteDataByte, data.constData(), size_t(sent));
     return isValidResponse(exchange(), I2CWrite);
 }
 
 const quint8 *HostComService::queryVersion()
 {
-    quint8 *report = outBuffer();
+    quint8 *report = request(CommandByte + 1, VersionEnd);
     if (!report)
         return nullptr;
     report[CommandByte] = FirmwareVersion;
@@ -73,13 +76,14 @@ const quint8 *HostComService::queryVersion()
 
 QByteArray HostComService::sendCommand91(int firstParameter, QByteArray &payload, int secondParameter)
 {
-    quint8 *report = outBuffer();
+    const int sent = qMin(payload.size(), PayloadSize);
+    quint8 *report = request(PayloadByte + sent, PayloadByte + PayloadSize);
     if (!report)
         return QByteArray();
     report[CommandByte] = Command91;
     report[1] = quint8(firstParameter);
     report[2] = quint8(secondParameter);
-    std::memcpy(report + PayloadByte, payload.constData(), size_t(qMin(payload.size(), PayloadSize)));
+    std::memcpy(report + PayloadByte, payload.constData(), size_t(sent));
     const quint8 *reply = exchange();
     if (!isValidResponse(reply, Command91))
         return QByteArray();
@@ -121,6 +125,17 @@ QMap<int, QByteArray> HostComService::readEntries94(const QList<int> &keys, int 
     return readEntries(Table94, keys, table);
 }
 
+// The zero-filled output buffer, or null when no board is open or when the
+// reports are too small for a command that fills `outBytes` of the output
+// report and reads `inBytes` of the reply; then nothing is sent.
+quint8 *HostComService::request(int outBytes, int inBytes)
+{
+    quint8 *report = outBuffer();
+    if (!report || outBufferSize() < outBytes || inBufferSize() < qMax(inBytes, ReplyHeaderSize))
+        return nullptr;
+    return report;
+}
+
 // One write, one read; null when either fails.
 const quint8 *HostComService::exchange()
 {
@@ -131,14 +146,8 @@ const quint8 *HostComService::exchange()
 
 const quint8 *HostComService::writeEntries(quint8 command, const QMap<int, QByteArray> &entries, int table)
 {
-    quint8 *report = outBuffer();
-    if (!report)
-        return nullptr;
-    report[CommandByte] = command;
-    report[1] = 1;
-    report[2] = quint8(table);
-
-    quint8 *payload = report + PayloadByte;
+    // Laid out first, so that the size it takes is known before the report is.
+    quint8 payload[PayloadSize] = {};
     int i = 0;
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
         const QByteArray &value = it.value();
@@ -157,8 +166,15 @@ const quint8 *HostComService::writeEntries(quint8 command, const QMap<int, QByte
             i += n;
         }
     }
-    if (i <= PayloadSize - 1)
-        payload[i] = 0;
+    const int laidOut = i <= PayloadSize - 1 ? i + 1 : i; // with the 0 key that ends the list
+
+    quint8 *report = request(PayloadByte + laidOut, ReplyHeaderSize);
+    if (!report)
+        return nullptr;
+    report[CommandByte] = command;
+    report[1] = 1;
+    report[2] = quint8(table);
+    std::memcpy(report + PayloadByte, payload, size_t(laidOut));
 
     const quint8 *reply = exchange();
     return isValidResponse(reply, command) ? reply : nullptr;
@@ -166,26 +182,27 @@ const quint8 *HostComService::writeEntries(quint8 command, const QMap<int, QByte
 
 QMap<int, QByteArray> HostComService::readEntries(quint8 command, const QList<int> &keys, int table)
 {
-    quint8 *report = outBuffer();
+    const int keyCount = qMin(keys.size(), MaxTableKeys);
+    quint8 *report = request(PayloadByte + keyCount, ReplyHeaderSize);
     if (!report)
         return {};
     report[CommandByte] = command;
     report[1] = 0;
     report[2] = quint8(table);
-    const int keyCount = qMin(keys.size(), MaxTableKeys);
     for (int k = 0; k < keyCount; ++k)
         report[PayloadByte + k] = quint8(keys.at(k));
 
     const quint8 *reply = exchange();
     if (!isValidResponse(reply, command))
         return {};
-    return parseEntries(reply);
+    // The reply is as long as the innermost input buffer, whatever this
+    // decorator's own report size says.
+    return parseEntries(reply, inBufferSize());
 }
 
-QMap<int, QByteArray> HostComService::parseEntries(const quint8 *reply) const
+QMap<int, QByteArray> HostComService::parseEntries(const quint8 *reply, int length) const
 {
     QMap<int, QByteArray> entries;
-    const int length = m_inReportSize;
     const char *bytes = reinterpret_cast<const char *>(reply);
     int pos = PayloadByte;
     while (pos + 2 <= length) {

@@ -33,6 +33,7 @@ public:
     // The reply, valid only while the lock is held and no other exchange runs.
     const quint8 *queryVersion();
     QByteArray sendCommand91(int firstParameter, QByteArray &payload, int secondParameter);
+    // `report` holds at least the 4 bytes of a reply's header, or is null.
     static bool isValidResponse(const quint8 *report, int command);
 
     const quint8 *writeEntries92(const QMap<int, QByteArray> &entries, int table);
@@ -43,8 +44,9 @@ public:
     QMap<int, QByteArray> readEntries94(const QList<int> &keys, int table);
 
 private:
+    quint8 *request(int outBytes, int inBytes);
     const quint8 *exchange();
     const quint8 *writeEntries(quint8 command, const QMap<int, QByteArray> &entries, int table);
     QMap<int, QByteArray> readEntries(quint8 command, const QList<int> &keys, int table);
-    QMap<int, QByteArray> parseEntries(const quint8 *reply) const;
+    QMap<int, QByteArray> parseEntries(const quint8 *reply, int length) const;
 };

@@ -5,6 +5,9 @@ namespace {
 constexpr quint8 FrameStart = 1;
 constexpr quint8 WriteFrame = 0x80;
 constexpr quint8 ReadFrame = 0x81;
+constexpr int FrameSize = 7;      // bytes 0 to 6 of the command report
+constexpr int WriteReplySize = 2; // echo and status
+constexpr int ReadReplySize = 3;  // echo, status and the value read
 
 } // namespace
 
@@ -45,14 +48,16 @@ bool PICUSBPodService::readRegisterByte(int slaveAddress, int registerAddress, q
 }
 
 // Sends one frame and returns the reply, or null when no board is open or the
-// exchange failed (the transport has reported that already).
+// exchange failed (the transport has reported that already). Reports too small
+// for the frame or its reply send nothing.
 const quint8 *PICUSBPodService::exchange(quint8 direction, int slaveAddress, int registerAddress,
                                          quint8 value, int count)
 {
     if (!isOpen())
         return nullptr;
     quint8 *frame = outBuffer();
-    if (!frame)
+    const int replySize = direction == ReadFrame ? ReadReplySize : WriteReplySize;
+    if (!frame || outBufferSize() < FrameSize || inBufferSize() < replySize)
         return nullptr;
     frame[0] = FrameStart;
     frame[1] = quint8(count);

@@ -20,12 +20,13 @@ QString binary(qulonglong value, int width, bool withPrefix)
 QString formatSI(int count, double step, int exponent, const QString &unit)
 {
     double value = double(count) * step;
-    int index = (exponent - Exponents[0]) / 3;
     // No caller passes an exponent off the table; should one come, the value is
     // moved to the nearest prefix there is instead of reading past the table.
-    index = qBound(0, index, PrefixCount - 1);
+    // In 64 bits, so that an exponent near the ends of int cannot overflow.
+    const qint64 offset = (qint64(exponent) - Exponents[0]) / 3;
+    int index = int(qBound<qint64>(0, offset, PrefixCount - 1));
     if (exponent != Exponents[index])
-        value *= std::pow(10.0, exponent - Exponents[index]);
+        value *= std::pow(10.0, double(exponent) - Exponents[index]);
 
     if (index > 0 && value < 10) {
         while (value < 10 && index > 0) {
