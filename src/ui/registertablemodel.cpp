@@ -227,6 +227,10 @@ bool RegisterTableModel::setFieldText(const QModelIndex &index, I2CRegister *reg
     reg->updateValue();
     reg->m_modified = true;
     emit dataChanged(index, this->index(index.row(), m_columnCount - 1), {});
+    // The register's hexadecimal value and the marks of its other cells
+    // changed too; a view repaints a notice of one cell (bit 0) alone.
+    const int namesRow = index.row() - index.row() % 2;
+    emit dataChanged(this->index(namesRow, 0), this->index(namesRow + 1, m_columnCount - 1), {});
     return true;
 }
 

@@ -381,10 +381,14 @@ void TestRegisterTableModel::editNotifiesItsRow()
     const int valuesRow = rowOf(QStringLiteral("TIMER"), 1);
     QVERIFY(m_model->setData(m_model->index(valuesRow, bitColumn(2)), QStringLiteral("1"), Qt::EditRole));
 
-    QCOMPARE(spy.size(), 1);
+    // The edited cell to the row's end, then both rows of the register, so
+    // that its hexadecimal cell shows the new value even after an edit of bit 0.
+    QCOMPARE(spy.size(), 2);
     QCOMPARE(spy.at(0).at(0).toModelIndex(), m_model->index(valuesRow, bitColumn(2)));
     QCOMPARE(spy.at(0).at(1).toModelIndex(), m_model->index(valuesRow, 10));
     QVERIFY(spy.at(0).at(2).value<QVector<int>>().isEmpty());
+    QCOMPARE(spy.at(1).at(0).toModelIndex(), m_model->index(valuesRow - 1, 0));
+    QCOMPARE(spy.at(1).at(1).toModelIndex(), m_model->index(valuesRow, 10));
 }
 
 void TestRegisterTableModel::changeNoticePerRegisterOfTheName()
