@@ -137,7 +137,9 @@ QVariant RegisterTableModel::headerData(int section, Qt::Orientation orientation
 
 Qt::ItemFlags RegisterTableModel::flags(const QModelIndex &index) const
 {
-    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    // Selectable and enabled only: the table model's base would add
+    // Qt::ItemNeverHasChildren.
+    Qt::ItemFlags result = QAbstractItemModel::flags(index);
     const I2CRegister *reg = registerOfCell(index);
     if (!reg)
         return result;

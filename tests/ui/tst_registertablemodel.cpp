@@ -233,10 +233,11 @@ void TestRegisterTableModel::spansAndFlags()
 
     const QModelIndex index = m_model->index(rowOf(regName, rowInRegister), column);
     QCOMPARE(m_model->span(index), span);
-    const Qt::ItemFlags flags = m_model->flags(index);
-    QVERIFY(flags.testFlag(Qt::ItemIsSelectable));
-    QVERIFY(flags.testFlag(Qt::ItemIsEnabled));
-    QCOMPARE(flags.testFlag(Qt::ItemIsEditable), editable);
+    // Selectable and enabled, and editable where the cell allows it; nothing more.
+    Qt::ItemFlags expected = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (editable)
+        expected |= Qt::ItemIsEditable;
+    QCOMPARE(m_model->flags(index), expected);
 }
 
 void TestRegisterTableModel::cellsOutsideTheTable()
@@ -258,7 +259,7 @@ void TestRegisterTableModel::cellsOutsideTheTable()
                      Qt::BackgroundRole})
         QVERIFY2(!model.data(noField, role).isValid(), qPrintable(QString::number(role)));
     QCOMPARE(model.span(noField), QSize(1, 1));
-    QVERIFY(!model.flags(noField).testFlag(Qt::ItemIsEditable));
+    QCOMPARE(model.flags(noField), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     QVERIFY(!model.setData(noField, QStringLiteral("1"), Qt::EditRole));
     QCOMPARE(model.data(model.index(1, bitColumn(0))).toString(), QStringLiteral("0000"));
 
