@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "ui_aboutwidget.h"
 
-namespace Ui {
-class FormAboutWidget;
-}
+#include <QDialog>
 
 // The About dialog: the title with the version, the build line and the
 // evaluation disclaimer beside the maker's logo.
@@ -14,11 +12,10 @@ class AboutWidget : public QDialog
 
 public:
     explicit AboutWidget(QWidget *parent);
-    ~AboutWidget() override;
 
 private slots:
     void handleBtnExit();
 
 private:
-    Ui::FormAboutWidget *const ui;
+    Ui_FormAboutWidget ui;
 };

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "ui_deviceinfowidget.h"
 
-namespace Ui {
-class DeviceInfoWidget;
-}
+#include <QWidget>
 
 // The header strip of the main window: the device's name, its description and
 // the maker's logo.
@@ -14,11 +12,10 @@ class DeviceInfoWidget : public QWidget
 
 public:
     explicit DeviceInfoWidget(QWidget *parent);
-    ~DeviceInfoWidget() override;
 
     void setDeviceName(const QString &name);
     void setDeviceDescription(const QString &description);
 
 private:
-    Ui::DeviceInfoWidget *const ui;
+    Ui_DeviceInfoWidget ui;
 };

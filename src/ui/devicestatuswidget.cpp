@@ -1,7 +1,5 @@
 #include "ui/devicestatuswidget.h"
 
-#include "ui_devicestatuswidget.h"
-
 namespace {
 
 // Sets the text and, in colour mode, paints the label by its status; any
@@ -25,26 +23,20 @@ void showStatus(QLabel *label, bool colorMode, AbstractComService::STATUS status
 
 DeviceStatusWidget::DeviceStatusWidget(QWidget *parent)
     : QWidget(parent)
-    , ui(new Ui::FormWidgetStatus)
 {
-    ui->setupUi(this);
+    ui.setupUi(this);
     setProbeStatus(AbstractComService::DISCONNECTED, QStringLiteral("Disconnected"));
     setDeviceStatus(AbstractComService::DISCONNECTED, QString());
 }
 
-DeviceStatusWidget::~DeviceStatusWidget()
-{
-    delete ui;
-}
-
 void DeviceStatusWidget::setProbeStatus(AbstractComService::STATUS status, QString msg)
 {
-    showStatus(ui->labelProbeConnectionStatus, m_colorMode, status, msg);
+    showStatus(ui.labelProbeConnectionStatus, m_colorMode, status, msg);
 }
 
 void DeviceStatusWidget::setDeviceStatus(AbstractComService::STATUS status, QString msg)
 {
-    showStatus(ui->labelDeviceConnectionStatus, m_colorMode, status, msg);
+    showStatus(ui.labelDeviceConnectionStatus, m_colorMode, status, msg);
 }
 
 void DeviceStatusWidget::setColorMode(bool enabled)

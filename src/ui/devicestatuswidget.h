@@ -1,12 +1,9 @@
 #pragma once
 
 #include "device/transport/abstractcomservice.h"
+#include "ui_devicestatuswidget.h"
 
 #include <QWidget>
-
-namespace Ui {
-class FormWidgetStatus;
-}
 
 // The status bar's connection texts: the interface board's state on the left,
 // the state of the exchanges with the chip on the right, each painted green or
@@ -17,7 +14,6 @@ class DeviceStatusWidget : public QWidget
 
 public:
     explicit DeviceStatusWidget(QWidget *parent);
-    ~DeviceStatusWidget() override;
 
 public slots:
     void setProbeStatus(AbstractComService::STATUS status, QString msg);
@@ -26,6 +22,6 @@ public slots:
     void setColorMode(bool enabled);
 
 private:
-    Ui::FormWidgetStatus *const ui;
+    Ui_FormWidgetStatus ui;
     bool m_colorMode = false;
 };

@@ -2,14 +2,20 @@
 #include "appfixture.h"
 #include "device/registers/dmrx318slave.h"
 #include "device/transport/hostcomservice.h"
+#include "devicefixture.h"
+#include "fasthidservice.h"
+#include "simboard.h"
 #include "ui/abstractdevice.h"
 #include "ui/deviceinfowidget.h"
 #include "ui/devicemodel.h"
 #include "ui/devicestatuswidget.h"
+#include "ui/updateablewidgetinteface.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -71,6 +77,33 @@ private:
     const bool m_withTop;
 };
 
+// A page that notes how many reports the board had seen when its hook ran.
+class ReportCountingPage : public QWidget, public UpdateableWidgetInteface
+{
+public:
+    using QWidget::QWidget;
+    void updateWidget() override { reportsSeen << SimBoard::instance().writtenReports().size(); }
+
+    QList<int> reportsSeen;
+};
+
+// The application's device model with one more page after its own three.
+class DeviceModelWithCountingPage : public DeviceModel
+{
+public:
+    using DeviceModel::DeviceModel;
+
+    QList<QWidget *> &tabs() override
+    {
+        DeviceModel::tabs();
+        countingPage = new ReportCountingPage(this);
+        m_tabs.append(countingPage);
+        return m_tabs;
+    }
+
+    ReportCountingPage *countingPage = nullptr;
+};
+
 QAction *menuEntry(const QMenuBar *menuBar, const QString &menu, const QString &entry)
 {
     for (QAction *menuAction : menuBar->actions()) {
@@ -108,6 +141,7 @@ private slots:
     void applicationWindow();
     void applicationMenus();
     void autoPollDrivesTheTimer();
+    void tickRefreshesThePagesBeforeThePanel();
     void statusBarStartsDisconnectedUncoloured();
     void exitEndsTheEventLoop();
 };
@@ -249,6 +283,38 @@ void TestMainWindow::autoPollDrivesTheTimer()
     app.model->autoPollAction()->setChecked(true);
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 1000);
+}
+
+// With the register page's device check off the pages make no exchange, so
+// every report of a tick is the chip status panel's: a page hook that ran
+// after the panel's would see them.
+void TestMainWindow::tickRefreshesThePagesBeforeThePanel()
+{
+    SimBoard &sim = SimBoard::instance();
+    sim.reset();
+    sim.setIdentifiers(FastHIDService::VendorId, FastHIDService::ProductId);
+
+    MainWindow window(nullptr);
+    auto *model = new DeviceModelWithCountingPage(&window);
+    model->addSlave(new Dmrx318Slave(0x50));
+    auto *service = new HostComService(new FastHIDService);
+    model->setComService(service);
+    window.setDevice(model);
+    window.show();
+    QVERIFY(waitForBoardOpen(service));
+    auto *devicePoll = window.findChild<QCheckBox *>(QStringLiteral("cbPollDevice"));
+    QVERIFY(devicePoll);
+    devicePoll->setChecked(false);
+
+    QSignalSpy ticks(model->pollTimer(), &QTimer::timeout);
+    // The first tick lets the scan that follows the board's opening finish.
+    QVERIFY(ticks.wait(3000));
+    sim.clearLog();
+    model->countingPage->reportsSeen.clear();
+    QVERIFY(ticks.wait(3000));
+
+    QCOMPARE(model->countingPage->reportsSeen, QList<int>{0});
+    QVERIFY(!sim.writtenReports().isEmpty());
 }
 
 void TestMainWindow::statusBarStartsDisconnectedUncoloured()

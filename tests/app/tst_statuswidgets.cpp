@@ -25,6 +25,7 @@ private slots:
     void freshStatusWidget();
     void colours_data();
     void colours();
+    void colourModeOffKeepsTheEarlierColour();
     void headerPlaceholdersUntilNamesSet();
 };
 
@@ -89,6 +90,24 @@ void TestStatusWidgets::colours()
     QLabel *other = label(widget, probe ? "labelDeviceConnectionStatus" : "labelProbeConnectionStatus");
     QCOMPARE(other->text(), probe ? QString() : QStringLiteral("Disconnected"));
     QCOMPARE(other->styleSheet(), QString());
+}
+
+void TestStatusWidgets::colourModeOffKeepsTheEarlierColour()
+{
+    DeviceStatusWidget widget(nullptr);
+    widget.setColorMode(true);
+    widget.setProbeStatus(AbstractComService::CONNECTED, QStringLiteral("up"));
+    widget.setDeviceStatus(AbstractComService::DISCONNECTED, QStringLiteral("down"));
+
+    // Switching the mode repaints nothing; later statuses change the texts only.
+    widget.setColorMode(false);
+    QCOMPARE(label(widget, "labelProbeConnectionStatus")->styleSheet(), Green);
+    widget.setProbeStatus(AbstractComService::DISCONNECTED, QStringLiteral("Disconnected"));
+    widget.setDeviceStatus(AbstractComService::CONNECTED, QStringLiteral("Device Connected 1.2.3"));
+    QCOMPARE(label(widget, "labelProbeConnectionStatus")->text(), QStringLiteral("Disconnected"));
+    QCOMPARE(label(widget, "labelProbeConnectionStatus")->styleSheet(), Green);
+    QCOMPARE(label(widget, "labelDeviceConnectionStatus")->text(), QStringLiteral("Device Connected 1.2.3"));
+    QCOMPARE(label(widget, "labelDeviceConnectionStatus")->styleSheet(), Red);
 }
 
 void TestStatusWidgets::headerPlaceholdersUntilNamesSet()
