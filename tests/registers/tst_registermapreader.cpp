@@ -73,6 +73,7 @@ private slots:
     void directoryIsAnError();
     void emptyFileIsAnError();
     void malformedXmlCarriesParserPosition();
+    void partlyParsedDocumentKeepsItsRegisters();
     void deepNesting_data();
     void deepNesting();
 
@@ -381,6 +382,22 @@ void TestRegisterMapReader::malformedXmlCarriesParserPosition()
     QString text = QStringLiteral("untouched");
     reader.readNext(text);
     QCOMPARE(text, QStringLiteral("untouched"));
+}
+
+void TestRegisterMapReader::partlyParsedDocumentKeepsItsRegisters()
+{
+    // The registers read before the fault come with the error; the address
+    // is kept to its low 16 bits.
+    RegisterMapReader reader(write(wrap(reg(QStringLiteral("12345"), QStringLiteral("A"))
+                                        + QStringLiteral("\n<register><address>7</address><name>B</nam>"))));
+    QVERIFY(reader.hasError());
+    QVERIFY(reader.errorString().startsWith(QStringLiteral("Error: tag mismatch line 4 col ")));
+    const QList<I2CRegister *> regs = reader.registers();
+    QStringList read;
+    for (const I2CRegister *r : regs)
+        read << QStringLiteral("%1:%2").arg(r->m_name).arg(r->m_address, 0, 16);
+    qDeleteAll(regs);
+    QCOMPARE(read, (QStringList{QStringLiteral("B:7"), QStringLiteral("A:2345")}));
 }
 
 void TestRegisterMapReader::deepNesting_data()

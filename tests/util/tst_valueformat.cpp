@@ -37,6 +37,7 @@ void TestValueFormat::formatSI_data()
     QTest::newRow("1023 x 250 mW is 255.75 W") << 1023 << 250.0 << -3 << "W" << "255.75 W";
     QTest::newRow("7 mV steps down to uV") << 7 << 1.0 << -3 << "V" << "7000 uV";
     QTest::newRow("0 goes down to p") << 0 << 50.0 << -3 << "V" << "0 pV";
+    QTest::newRow("negative count is below 10 and goes down to p") << -5 << 1.0 << -3 << "V" << "-5e+09 pV";
     QTest::newRow("stepping up stops at G") << 2000000 << 1000.0 << 6 << "W" << "2e+06 GW";
     QTest::newRow("999 mV stays") << 999 << 1.0 << -3 << "V" << "999 mV";
     QTest::newRow("1000 mV is 1 V") << 1000 << 1.0 << -3 << "V" << "1 V";
@@ -95,6 +96,7 @@ void TestValueFormat::toHex_data()
     QTest::newRow("top bit set, no width") << quint32(0x80000000u) << 0 << true << "0x80000000";
     QTest::newRow("eight digits with prefix") << quint32(0x1C) << 8 << true << "0x0000001C";
     QTest::newRow("lower-case letters raised") << quint32(0xabcdef) << 0 << false << "ABCDEF";
+    QTest::newRow("negative width pads on the right") << quint32(0x1A) << -4 << true << "0x1A00";
 }
 
 void TestValueFormat::toHex()
@@ -121,6 +123,7 @@ void TestValueFormat::toBin32_data()
     QTest::newRow("top bit set") << quint32(0x80000001u) << 0 << false
                                  << "10000000000000000000000000000001";
     QTest::newRow("width counts digits only") << quint32(3) << 2 << true << "0b11";
+    QTest::newRow("negative width pads on the right") << quint32(5) << -8 << true << "0b10100000";
 }
 
 void TestValueFormat::toBin32()
