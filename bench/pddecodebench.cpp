@@ -4,6 +4,7 @@
 
 #include "pd/pdparser.h"
 #include "pd/pdtokenparser.h"
+#include "benchsupport.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -67,11 +68,6 @@ QVector<Capture> captures()
     for (int i = 0; i < Messages; ++i)
         all << kinds.at(i % kinds.size());
     return all;
-}
-
-double perSecond(int count, qint64 nanoseconds)
-{
-    return nanoseconds > 0 ? count * 1e9 / double(nanoseconds) : 0.0;
 }
 
 double decode(const QVector<Capture> &all, QTreeWidget &tree)

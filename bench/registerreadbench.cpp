@@ -4,12 +4,11 @@
 
 #include "device/transport/hidservice.h"
 #include "device/transport/hostcomservice.h"
+#include "benchsupport.h"
 #include "simboard.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
-
-#include <hidapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,11 +19,6 @@ constexpr quint16 VendorId = 0x04D8;
 constexpr quint16 ProductId = 0x0A1F;
 constexpr int Iterations = 100000;
 constexpr int Rounds = 5;
-
-double perSecond(int count, qint64 nanoseconds)
-{
-    return nanoseconds > 0 ? count * 1e9 / double(nanoseconds) : 0.0;
-}
 
 double serviceReads()
 {
@@ -37,24 +31,6 @@ double serviceReads()
     for (int i = 0; i < Iterations; ++i)
         service.readRegisters(0x50, 0x01, 1, data);
     return perSecond(Iterations, timer.nsecsElapsed());
-}
-
-double bareExchanges()
-{
-    hid_device *device = hid_open(VendorId, ProductId, nullptr);
-    if (!device)
-        return 0.0;
-    unsigned char report[65] = {0, 0x61, 0, 0, 0, 0, 0x50, 0, 0x01, 0, 0, 0x01};
-    unsigned char reply[64];
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < Iterations; ++i) {
-        hid_write(device, report, sizeof report);
-        hid_read_timeout(device, reply, sizeof reply, 5000);
-    }
-    const double rate = perSecond(Iterations, timer.nsecsElapsed());
-    hid_close(device);
-    return rate;
 }
 
 } // namespace
@@ -71,7 +47,7 @@ int main()
     double service = 0.0;
     for (int round = 0; round < Rounds; ++round) {
         board.clearLog();
-        bare = std::max(bare, bareExchanges());
+        bare = std::max(bare, bareExchangeRate(VendorId, ProductId, Iterations));
         board.clearLog();
         service = std::max(service, serviceReads());
     }

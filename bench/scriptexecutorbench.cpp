@@ -7,6 +7,7 @@
 #include "device/transport/hidservice.h"
 #include "device/transport/hostcomservice.h"
 #include "script/scriptexecutor.h"
+#include "benchsupport.h"
 #include "simboard.h"
 #include "ui/devicemodel.h"
 
@@ -14,8 +15,6 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QThread>
-
-#include <hidapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,11 +26,6 @@ constexpr quint16 ProductId = 0x0A1F;
 constexpr int Lines = 20000;
 constexpr int Exchanges = 100000;
 constexpr int Rounds = 5;
-
-double perSecond(int count, qint64 nanoseconds)
-{
-    return nanoseconds > 0 ? count * 1e9 / double(nanoseconds) : 0.0;
-}
 
 // Counts the executor's output lines on the GUI thread, as the page receives them.
 class OutputCounter : public QObject
@@ -62,24 +56,6 @@ double scriptLines(const QString &script)
     const qint64 elapsed = timer.nsecsElapsed();
     QCoreApplication::processEvents();
     return counter.lines == Lines ? perSecond(Lines, elapsed) : 0.0;
-}
-
-double bareExchanges()
-{
-    hid_device *device = hid_open(VendorId, ProductId, nullptr);
-    if (!device)
-        return 0.0;
-    unsigned char report[65] = {0, 0x61, 0, 0, 0, 0, 0x50, 0, 0x01, 0, 0, 0x01};
-    unsigned char reply[64];
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < Exchanges; ++i) {
-        hid_write(device, report, sizeof report);
-        hid_read_timeout(device, reply, sizeof reply, 5000);
-    }
-    const double rate = perSecond(Exchanges, timer.nsecsElapsed());
-    hid_close(device);
-    return rate;
 }
 
 // The poll thread releases the lock once the board is open.
@@ -128,7 +104,7 @@ int main(int argc, char *argv[])
     double executor = 0.0;
     for (int round = 0; round < Rounds; ++round) {
         board.clearLog();
-        bare = std::max(bare, bareExchanges());
+        bare = std::max(bare, bareExchangeRate(VendorId, ProductId, Exchanges));
         board.clearLog();
         executor = std::max(executor, scriptLines(script));
     }

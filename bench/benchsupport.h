@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QtGlobal>
+
+#include <hidapi.h>
+
+// What several benchmarks share: the rate of a timed loop, and the bare
+// exchange over the board's hidapi calls that the transport's costs are
+// measured against.
+
+inline double perSecond(int count, qint64 nanoseconds)
+{
+    return nanoseconds > 0 ? count * 1e9 / double(nanoseconds) : 0.0;
+}
+
+// Exchanges per second of a one-register read (command 0x61 for register
+// 0x01 of slave 0x50) written and answered straight through hidapi.
+inline double bareExchangeRate(quint16 vendorId, quint16 productId, int exchanges)
+{
+    hid_device *device = hid_open(vendorId, productId, nullptr);
+    if (!device)
+        return 0.0;
+    unsigned char report[65] = {0, 0x61, 0, 0, 0, 0, 0x50, 0, 0x01, 0, 0, 0x01};
+    unsigned char reply[64];
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < exchanges; ++i) {
+        hid_write(device, report, sizeof report);
+        hid_read_timeout(device, reply, sizeof reply, 5000);
+    }
+    const double rate = perSecond(exchanges, timer.nsecsElapsed());
+    hid_close(device);
+    return rate;
+}
