@@ -102,6 +102,8 @@ private:
     // Runs the script once on its thread and returns its output with the
     // completion last.
     QStringList runOnce(const QString &script);
+    // A looping run of `count` passes (0 runs once), until it completes.
+    QStringList runLoop(const QString &script, int count);
 
     std::unique_ptr<DeviceFixture> m_fixture;
 };
@@ -113,7 +115,13 @@ void TestScriptExecutor::cleanup()
 
 QStringList TestScriptExecutor::runOnce(const QString &script)
 {
-    ScriptExecutor executor(script, 0);
+    return runLoop(script, 0);
+}
+
+QStringList TestScriptExecutor::runLoop(const QString &script, int count)
+{
+    ScriptExecutor executor(script, count);
+    executor.setLoop(count != 0);
     OutputRecorder recorder(&executor);
     executor.start();
     if (!QTest::qWaitFor([&] { return recorder.completions() > 0; }, RunTimeoutMs))
@@ -225,15 +233,8 @@ void TestScriptExecutor::loopCountThree()
     QVERIFY(m_fixture->waitForOpen());
     SimBoard::instance().clearLog();
 
-    ScriptExecutor executor(QStringLiteral("r 0 0x50 1 0x01"), 3);
-    executor.setLoop(true);
-    OutputRecorder recorder(&executor);
-    executor.start();
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.completions() > 0, RunTimeoutMs);
-    executor.wait();
-    QCoreApplication::processEvents();
-
-    QCOMPARE(recorder.events, (QStringList{ReadLine, ReadLine, ReadLine, "completed"}));
+    QCOMPARE(runLoop(QStringLiteral("r 0 0x50 1 0x01"), 3),
+             (QStringList{ReadLine, ReadLine, ReadLine, "completed"}));
     QCOMPARE(SimBoard::instance().writtenReports(),
              (ReportList{readReport(0x50, 0x01, 1), readReport(0x50, 0x01, 1), readReport(0x50, 0x01, 1)}));
 }
@@ -267,16 +268,9 @@ void TestScriptExecutor::errorLineRepeatsEveryPass()
     QVERIFY(m_fixture->waitForOpen());
     SimBoard::instance().clearLog();
 
-    ScriptExecutor executor(QStringLiteral("r 0 0x50 1 0x01\nbad\nr 0 0x50 1 0x02"), 2);
-    executor.setLoop(true);
-    OutputRecorder recorder(&executor);
-    executor.start();
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.completions() > 0, RunTimeoutMs);
-    executor.wait();
-    QCoreApplication::processEvents();
-
     // The second pass starts again at the error line.
-    QCOMPARE(recorder.events, (QStringList{ReadLine, "Error Line 2", "Error Line 2", "completed"}));
+    QCOMPARE(runLoop(QStringLiteral("r 0 0x50 1 0x01\nbad\nr 0 0x50 1 0x02"), 2),
+             (QStringList{ReadLine, "Error Line 2", "Error Line 2", "completed"}));
     QCOMPARE(SimBoard::instance().writtenReports(), ReportList{readReport(0x50, 0x01, 1)});
 }
 

@@ -5,16 +5,11 @@
 #include "device/transport/hostcomservice.h"
 #include "devicefixture.h"
 #include "fasthidservice.h"
-#include "simboard.h"
 #include "ui/devicemodel.h"
 
 AppFixture::AppFixture(Board board)
 {
-    SimBoard &sim = SimBoard::instance();
-    sim.reset();
-    sim.setIdentifiers(FastHIDService::VendorId, FastHIDService::ProductId);
-    if (board == Detached)
-        sim.detach();
+    resetSimulatedBoard(board == Attached);
 
     // main's order.
     model = new DeviceModel(&window);

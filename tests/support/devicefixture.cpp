@@ -8,13 +8,18 @@
 
 #include <QTest>
 
-DeviceFixture::DeviceFixture(Board board)
+void resetSimulatedBoard(bool attached)
 {
     SimBoard &sim = SimBoard::instance();
     sim.reset();
     sim.setIdentifiers(FastHIDService::VendorId, FastHIDService::ProductId);
-    if (board == Detached)
+    if (!attached)
         sim.detach();
+}
+
+DeviceFixture::DeviceFixture(Board board)
+{
+    resetSimulatedBoard(board == Attached);
 
     model = new DeviceModel(&window);
     slave = new Dmrx318Slave(0x50);

@@ -7,6 +7,10 @@ class DeviceModel;
 class Dmrx318Slave;
 class HostComService;
 
+// Resets the simulated board (chip defaults, empty log) to the identifiers of
+// FastHIDService, attached or detached.
+void resetSimulatedBoard(bool attached);
+
 // Waits until the transport's poll loop has opened the board and released the
 // device lock.
 bool waitForBoardOpen(AbstractComService *service, int timeoutMs = 5000);
