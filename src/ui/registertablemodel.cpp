@@ -33,6 +33,15 @@ bool parseNumber(const QString &text, int base, quint16 &number)
     return true;
 }
 
+// The mark means "changed by the user and not yet read back". The view commits
+// an open editor whenever the current cell moves, so an edit that leaves the
+// value as it was must not set it; nor does it clear a mark already set.
+void markIfChanged(I2CRegister *reg, quint16 before)
+{
+    if (reg->m_value != before)
+        reg->m_modified = true;
+}
+
 } // namespace
 
 RegisterTableModel::RegisterTableModel(QObject *parent)
@@ -224,10 +233,11 @@ bool RegisterTableModel::setFieldText(const QModelIndex &index, I2CRegister *reg
     quint16 number = 0;
     if (!field || text.isEmpty() || !parseNumber(text, 2, number))
         return false;
+    const quint16 before = reg->m_value;
     if (!field->setValue(number))
         return false;
     reg->updateValue();
-    reg->m_modified = true;
+    markIfChanged(reg, before);
     emit dataChanged(index, this->index(index.row(), m_columnCount - 1), {});
     // The register's hexadecimal value and the marks of its other cells
     // changed too; a view repaints a notice of one cell (bit 0) alone.
@@ -242,9 +252,10 @@ bool RegisterTableModel::setValueText(const QModelIndex &index, I2CRegister *reg
     quint16 number = 0;
     if (!parseNumber(text, 16, number) || !reg->m_writable)
         return false;
+    const quint16 before = reg->m_value;
     reg->setValue(number);
     reg->updateValue();
-    reg->m_modified = true;
+    markIfChanged(reg, before);
     emit dataChanged(index, this->index(index.row(), m_columnCount - 1), {});
     return true;
 }

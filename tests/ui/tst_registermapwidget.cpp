@@ -34,6 +34,7 @@ private slots:
     void setCurrentAddress();
     void pollBoxes();
     void disabledPollBoxStillFollowsTheSlot();
+    void passingThroughCellsMarksNothing();
     void emptyRegisterList();
 
 private:
@@ -309,6 +310,31 @@ void TestRegisterMapWidget::disabledPollBoxStillFollowsTheSlot()
     QVERIFY(devBox->isChecked());
     QCOMPARE(devSpy.size(), 1);
     QCOMPARE(devSpy.at(0).at(0).toBool(), true);
+}
+
+// Every cell the current index enters opens an editor, which the view commits
+// when the index moves on: walking the table is no edit.
+void TestRegisterMapWidget::passingThroughCellsMarksNothing()
+{
+    m_widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+    auto *table = child<QTableView>("tblRegisterMap");
+    table->setFocus();
+
+    // Into THRESHOLD1's hexadecimal cell, nothing typed, then another row.
+    const int threshold1 = 2 * m_slave->m_registers.indexOf(m_slave->registerByName(QStringLiteral("THRESHOLD1")));
+    table->setCurrentIndex(table->model()->index(threshold1, 2));
+    QVERIFY(table->findChild<QLineEdit *>());
+    table->setCurrentIndex(table->model()->index(0, 2));
+
+    // Down the hexadecimal column and along a values row with the arrow keys.
+    for (int i = 0; i < 2 * m_slave->m_registers.size(); ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : table, Qt::Key_Down);
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : table, Qt::Key_Right);
+
+    for (const I2CRegister *reg : qAsConst(m_slave->m_registers))
+        QVERIFY2(!reg->m_modified, qPrintable(reg->m_name));
 }
 
 void TestRegisterMapWidget::emptyRegisterList()

@@ -49,6 +49,8 @@ private slots:
     void registerAt();
     void edits_data();
     void edits();
+    void editKeepingTheValueLeavesTheMark_data();
+    void editKeepingTheValueLeavesTheMark();
     void readOnlyRegisterRefusesHex();
     void editMarksRegisterPaleYellow_data();
     void editMarksRegisterPaleYellow();
@@ -332,6 +334,38 @@ void TestRegisterTableModel::edits()
     // The hexadecimal cell follows at once, also after a bit edit.
     QCOMPARE(m_model->data(m_model->index(rowOf(regName, 0), HexColumn)).toString(),
              QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper());
+}
+
+void TestRegisterTableModel::editKeepingTheValueLeavesTheMark_data()
+{
+    QTest::addColumn<QString>("regName");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("markedBefore");
+
+    // Defaults: THRESHOLD1 0xBB, TIMER2 0x04 with CC_SETTLE_TIME (bits 1..0) 00.
+    QTest::newRow("hex text of the value") << "THRESHOLD1" << HexColumn << "BB" << false;
+    QTest::newRow("hex with the same low byte") << "THRESHOLD1" << HexColumn << "1bb" << false;
+    QTest::newRow("bit text of the field's value") << "TIMER2" << bitColumn(0) << "00" << false;
+    QTest::newRow("hex keeps an earlier mark") << "THRESHOLD1" << HexColumn << "0xBB" << true;
+    QTest::newRow("bit keeps an earlier mark") << "TIMER2" << bitColumn(0) << "0" << true;
+}
+
+// The view commits an open editor whenever the current cell moves, so an edit
+// that leaves the value as it is must not mark the register.
+void TestRegisterTableModel::editKeepingTheValueLeavesTheMark()
+{
+    QFETCH(QString, regName);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(bool, markedBefore);
+
+    I2CRegister *edited = reg(regName);
+    const quint16 value = edited->m_value;
+    edited->m_modified = markedBefore;
+    QVERIFY(m_model->setData(m_model->index(rowOf(regName, 1), column), text, Qt::EditRole));
+    QCOMPARE(edited->m_value, value);
+    QCOMPARE(edited->m_modified, markedBefore);
 }
 
 void TestRegisterTableModel::readOnlyRegisterRefusesHex()
