@@ -23,19 +23,21 @@ void decodeMessageHeader(quint16 header, int sop, QTreeWidgetItem *parent)
     // Bit 8 is the port's power role on SOP and the cable-plug flag elsewhere.
     const quint32 bit8 = fieldBits(header, 8, 8);
     if (sop == 0)
-        appendRow(title, QStringLiteral("Power Role"), toBin(bit8, 0, false), PDPowerRoleNames.value(int(bit8)));
+        appendRow(title, QStringLiteral("Power Role"), toBin(bit8, 0, false),
+                  pdName(PDPowerRoleNames, int(bit8)));
     else
         appendRow(title, QStringLiteral("Cable Plug"), toBin(bit8, 0, false));
-    appendRow(title, QStringLiteral("Rev"), toBin(revision, 2, true), PDRevisionNames.value(int(revision)));
+    appendRow(title, QStringLiteral("Rev"), toBin(revision, 2, true), pdName(PDRevisionNames, int(revision)));
     if (sop == 0) {
         const quint32 dataRole = fieldBits(header, 5, 5);
-        appendRow(title, QStringLiteral("Data Role"), toBin(dataRole, 0, false), PDDataRoleNames.value(int(dataRole)));
+        appendRow(title, QStringLiteral("Data Role"), toBin(dataRole, 0, false),
+                  pdName(PDDataRoleNames, int(dataRole)));
     }
 
     const QMap<int, QString> &typeNames = extended ? PDExtendedMessageNames
                                           : objects != 0 ? PDDataMessageNames
                                                          : PDControlMessageNames;
-    appendRow(title, QStringLiteral("Type"), toBin(type, 0, true), typeNames.value(int(type)));
+    appendRow(title, QStringLiteral("Type"), toBin(type, 0, true), pdName(typeNames, int(type)));
 }
 
 void decodeExtendedHeader(quint16 extendedHeader, QTreeWidgetItem *parent)
@@ -67,9 +69,9 @@ void decodeVdmHeader(quint32 object, int revision, int sop, QTreeWidgetItem *par
     const quint32 version = fieldBits(object, 14, 13);
     const quint32 commandType = fieldBits(object, 7, 6);
     const quint32 command = fieldBits(object, 4, 0);
-    appendRow(title, QStringLiteral("Version"), decimal(version), PDVdmVersionNames.value(int(version)));
+    appendRow(title, QStringLiteral("Version"), decimal(version), pdName(PDVdmVersionNames, int(version)));
     appendRow(title, QStringLiteral("Object Position"), toBin(fieldBits(object, 10, 8), 0, true));
     appendRow(title, QStringLiteral("CommandType"), toBin(commandType, 0, false),
-              PDVdmCommandTypeNames.value(int(commandType)));
-    appendRow(title, QStringLiteral("Command"), decimal(command), PDVdmCommandNames.value(int(command)));
+              pdName(PDVdmCommandTypeNames, int(commandType)));
+    appendRow(title, QStringLiteral("Command"), decimal(command), pdName(PDVdmCommandNames, int(command)));
 }

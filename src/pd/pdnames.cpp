@@ -134,3 +134,8 @@ const QMap<int, QString> PDCableProductTypeNames = spacedNames({
 const QMap<int, QString> PDDfpProductTypeNames = spacedNames({
     {0, "Undefined__"}, {1, "Hub_"}, {2, "Host"}, {3, "Power_Brick"}, {4, "AMC"},
 });
+
+QString pdName(const QMap<int, QString> &table, int key)
+{
+    return table.value(key, QStringLiteral(""));
+}

@@ -4,8 +4,7 @@
 #include <QString>
 
 // The names of Power Delivery codes, as shown in the decoder's rows. Each table
-// is built before main and never changes afterwards; value() of a key that a
-// table lacks gives the empty text, which the decoders show as it is.
+// is built before main and never changes afterwards.
 
 extern const QMap<int, QString> PDTokenNames;
 extern const QMap<int, QString> PDSopNames;
@@ -29,3 +28,8 @@ extern const QMap<int, QString> PDVdmVersionNames;
 extern const QMap<int, QString> PDUfpProductTypeNames;
 extern const QMap<int, QString> PDCableProductTypeNames;
 extern const QMap<int, QString> PDDfpProductTypeNames;
+
+// The name of `key` in `table`, or the empty text when the table lacks it. The
+// empty text is not null, so a row's name column is set even then; value()
+// alone gives a null text, which leaves the column unset.
+QString pdName(const QMap<int, QString> &table, int key);

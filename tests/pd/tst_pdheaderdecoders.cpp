@@ -13,6 +13,8 @@ private slots:
     void messageHeader_data();
     void messageHeader();
     void emptyColumnsStayUnset();
+    void missingNameSetsAnEmptyColumn_data();
+    void missingNameSetsAnEmptyColumn();
     void extendedHeader_data();
     void extendedHeader();
     void vdmHeader_data();
@@ -85,6 +87,46 @@ void TestPdHeaderDecoders::emptyColumnsStayUnset()
     QCOMPARE(dataSize->text(0), QString("Data Size"));
     QCOMPARE(dataSize->columnCount(), 3);
     QVERIFY(dataSize->data(1, Qt::DisplayRole).isNull());
+}
+
+void TestPdHeaderDecoders::missingNameSetsAnEmptyColumn_data()
+{
+    QTest::addColumn<bool>("vdm");
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<int>("sop");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("Rev with field value 3") << false << quint32(0x00CE) << 2 << "Rev";
+    QTest::newRow("Type: control message 14") << false << quint32(0x00CE) << 2 << "Type";
+    QTest::newRow("Type: data message 0") << false << quint32(0x1000) << 0 << "Type";
+    QTest::newRow("Version 2 of a VDM header") << true << quint32(0x1234C5D0) << 0 << "Version";
+    QTest::newRow("Command 16 of a VDM header") << true << quint32(0x1234C5D0) << 0 << "Command";
+    QTest::newRow("Command 8 of a VDM header") << true << quint32(0xFF008048) << 0 << "Command";
+}
+
+// A name that its table lacks is an empty text in column 2, set like any
+// other name; only the columns that a row never fills stay unset.
+void TestPdHeaderDecoders::missingNameSetsAnEmptyColumn()
+{
+    QFETCH(bool, vdm);
+    QFETCH(quint32, value);
+    QFETCH(int, sop);
+    QFETCH(QString, label);
+
+    QTreeWidgetItem parent;
+    if (vdm)
+        decodeVdmHeader(value, 0, sop, &parent);
+    else
+        decodeMessageHeader(quint16(value), sop, &parent);
+    const QTreeWidgetItem *title = parent.child(0);
+    const QTreeWidgetItem *row = nullptr;
+    for (int i = 0; i < title->childCount() && !row; ++i) {
+        if (title->child(i)->text(0) == label)
+            row = title->child(i);
+    }
+    QVERIFY(row);
+    QCOMPARE(row->columnCount(), 3);
+    QCOMPARE(row->text(2), QString());
 }
 
 void TestPdHeaderDecoders::extendedHeader_data()
