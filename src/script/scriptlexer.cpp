@@ -4,17 +4,35 @@
 
 namespace {
 
+// Characters are judged by code point: a surrogate pair is one character, so a
+// decimal digit beyond the Basic Multilingual Plane is a digit too.
+uint codePointAt(const QString &text, int index)
+{
+    const QChar c = text.at(index);
+    if (c.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(index + 1));
+    return c.unicode();
+}
+
 // The space, U+0009 to U+000D, U+0085 and the Unicode space, line and
 // paragraph separators, which is exactly QChar::isSpace.
-bool isBlank(QChar c)
+bool isBlank(uint c)
 {
-    return c.isSpace();
+    return QChar::isSpace(c);
 }
 
 // Any decimal digit of any script; only the ASCII ones have a value.
-bool isDigit(QChar c)
+bool isDigit(uint c)
 {
-    return c.isDigit();
+    return QChar::isDigit(c);
+}
+
+// Moves the lexer past the character `c` that starts at its position.
+void advancePast(ScriptLexer &lexer, uint c)
+{
+    lexer.advance();
+    if (QChar::requiresSurrogates(c))
+        lexer.advance();
 }
 
 bool isHexLetter(QChar c)
@@ -66,18 +84,18 @@ ScriptLexer::ScriptLexer(const QString &line)
 ScriptToken ScriptLexer::nextToken()
 {
     while (m_position < m_text.size()) {
-        const QChar c = m_current;
-        if (isBlank(c) || c == QLatin1Char(',')) {
-            advance();
+        const uint c = codePointAt(m_text, m_position);
+        if (isBlank(c) || c == ',') {
+            advancePast(*this, c);
             continue;
         }
-        if (c == QLatin1Char(';')) {
+        if (c == ';') {
             advance();
             return ScriptToken();
         }
-        if (c == QLatin1Char('r') || c == QLatin1Char('w')) {
+        if (c == 'r' || c == 'w') {
             advance();
-            return ScriptToken(ScriptToken::Instruction, QString(c));
+            return ScriptToken(ScriptToken::Instruction, QString(QChar(c)));
         }
         if (isDigit(c))
             return ScriptToken(ScriptToken::Number, readNumber());
@@ -91,8 +109,9 @@ int ScriptLexer::readNumber()
     int start = m_position;
     bool hexadecimal = false;
     while (!m_current.isNull()) {
-        if (isDigit(m_current)) {
-            advance();
+        const uint c = codePointAt(m_text, m_position);
+        if (isDigit(c)) {
+            advancePast(*this, c);
         } else if (m_current == QLatin1Char('x') && m_text.at(start) == QLatin1Char('0')
                    && m_position == start + 1) {
             advance();

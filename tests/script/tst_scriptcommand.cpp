@@ -113,6 +113,13 @@ void TestScriptCommand::parseLine_data()
         << QStringLiteral("w 0 0x42 1 0x02 0x\u0967F") << Error << 0 << 0 << 0 << 0 << QList<int>();
     QTest::newRow("fullwidth digit as the fourth number is refused")
         << QStringLiteral("r 0 0x42 1 \uFF11") << Error << 0 << 0 << 0 << 0 << QList<int>();
+    // U+1D7CE MATHEMATICAL BOLD DIGIT ZERO, a surrogate pair in UTF-16.
+    QTest::newRow("digit beyond the BMP continues the fourth number")
+        << QStringLiteral("r 0, 0x42, 1, 1\U0001D7CE") << Error << 0 << 0 << 0 << 0 << QList<int>();
+    QTest::newRow("digit beyond the BMP continues the last data value")
+        << QStringLiteral("w 0 0x42 1 0x02 0xF\U0001D7CE") << Error << 0 << 0 << 0 << 0 << QList<int>();
+    QTest::newRow("other character beyond the BMP ends the number")
+        << QStringLiteral("r 0 0x42 1 1\U0001F600") << Read << 0 << 0x42 << 1 << 1 << QList<int>();
 }
 
 void TestScriptCommand::parseLine()
