@@ -1,9 +1,9 @@
-#include "app/appinfo.h"
 #include "app/mainwindow.h"
 #include "app/quitsignalhandler.h"
 #include "device/registers/dmrx318slave.h"
 #include "device/transport/hidservice.h"
 #include "device/transport/hostcomservice.h"
+#include "ui/appinfo.h"
 #include "ui/devicemodel.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ui/aboutwidget.h"
 
-#include "app/appinfo.h"
+#include "ui/appinfo.h"
 
 AboutWidget::AboutWidget(QWidget *parent)
     : QDialog(parent)

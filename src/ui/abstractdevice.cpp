@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 
+AbstractDevice *deviceModelInstance = nullptr;
+
 AbstractDevice::AbstractDevice(QWidget *parent)
     : QWidget(parent)
 {

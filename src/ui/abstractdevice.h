@@ -45,3 +45,8 @@ protected:
     QList<QWidget *> m_tabs;
     int m_currentSlaveIndex = 0;
 };
+
+// The one device model, set by its constructor and never cleared. Pages and
+// the script executor reach the transport and the current chip through it,
+// afresh for every action.
+extern AbstractDevice *deviceModelInstance;

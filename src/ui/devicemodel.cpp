@@ -1,9 +1,9 @@
 #include "ui/devicemodel.h"
 
-#include "app/appinfo.h"
 #include "device/registers/i2cslave.h"
 #include "device/transport/abstractcomservice.h"
 #include "script/scriptingwidget.h"
+#include "ui/appinfo.h"
 #include "ui/deviceinfowidget.h"
 #include "ui/devicestatuswidget.h"
 #include "ui/dmrx318statuswidget.h"
@@ -15,8 +15,6 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QTimer>
-
-DeviceModel *deviceModelInstance = nullptr;
 
 namespace {
 constexpr int PollIntervalMs = 1000;

@@ -39,8 +39,3 @@ private:
     DeviceStatusWidget *m_statusBarWidget = nullptr;
     Dmrx318StatusWidget *m_chipStatusWidget = nullptr;
 };
-
-// The one device model, set by its constructor and never cleared. Pages and
-// the script executor reach the transport and the current chip through it,
-// afresh for every action.
-extern DeviceModel *deviceModelInstance;

@@ -1,5 +1,5 @@
-#include "app/appinfo.h"
 #include "ui/aboutwidget.h"
+#include "ui/appinfo.h"
 #include "ui/devicemodel.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "appfixture.h"
 
-#include "app/appinfo.h"
 #include "device/registers/dmrx318slave.h"
 #include "device/transport/hostcomservice.h"
 #include "devicefixture.h"
 #include "fasthidservice.h"
+#include "ui/appinfo.h"
 #include "ui/devicemodel.h"
 
 AppFixture::AppFixture(Board board)

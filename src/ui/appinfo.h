@@ -2,8 +2,8 @@
 
 // The application's fixed texts: the chip's name and description, the
 // version, the window title, the disclaimer and the pieces of the About
-// dialog's build line. Header-only, so that the ui library can show them
-// without linking the application.
+// dialog's build line. Header-only and kept with the widgets that show them,
+// so that main, the device controller and the About dialog read one set.
 
 #include <QString>
 #include <QtGlobal>
