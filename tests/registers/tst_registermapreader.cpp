@@ -45,6 +45,59 @@ QString reg(const QString &address, const QString &name, const QString &body = Q
         .arg(address, name, body);
 }
 
+// A map as a designer writes one: 40 registers of three fields, some text
+// outside ASCII, declared in the given encoding.
+QString registerMap(const QString &encoding)
+{
+    QString registers;
+    for (int i = 0; i < 40; ++i) {
+        const QString fields =
+            field(QStringLiteral("EN"), 0, 1,
+                  QStringLiteral("<details>Freigabe</details><access>RW</access><default>1</default>"))
+            + field(QStringLiteral("MODE"), 1 + i % 3, 2, QStringLiteral("<details>Betriebsart</details>"))
+            + field(QStringLiteral("GAIN"), 5, 3,
+                    QStringLiteral("<details>Verst\u00E4rkung \u2013 %1 dB</details><default>%2</default>")
+                        .arg(i)
+                        .arg(i % 8, 3, 2, QLatin1Char('0')));
+        registers += QStringLiteral("  ")
+                     + reg(QString::number(0x40 - i, 16), QStringLiteral("CTRL%1").arg(i), fields)
+                     + QLatin1Char('\n');
+    }
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<map>\n%2</map>\n")
+        .arg(encoding, registers);
+}
+
+// Everything read of each register, in the order given.
+QStringList summary(const QList<I2CRegister *> &regs)
+{
+    QStringList result;
+    for (const I2CRegister *r : regs) {
+        QStringList details;
+        for (const I2CField *f : r->m_fields)
+            details << QStringLiteral("%1=%2%3")
+                           .arg(f->m_details)
+                           .arg(f->m_value)
+                           .arg(f->m_writable ? QStringLiteral("w") : QString());
+        result << QStringLiteral("%1@%2 %3 [%4] %5")
+                      .arg(r->m_name)
+                      .arg(r->m_address, 0, 16)
+                      .arg(r->m_description, layout(r), details.join(QLatin1Char(',')));
+    }
+    return result;
+}
+
+// The text in UTF-16 of either byte order, after a byte-order mark.
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : QString(QChar::ByteOrderMark) + text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TestRegisterMapReader : public QObject
@@ -76,9 +129,15 @@ private slots:
     void partlyParsedDocumentKeepsItsRegisters();
     void deepNesting_data();
     void deepNesting();
+    void deepNestingInUtf16_data();
+    void deepNestingInUtf16();
+    void utf16MapReadsAsItsUtf8Twin_data();
+    void utf16MapReadsAsItsUtf8Twin();
 
 private:
     QString write(const QString &content, const QString &name = QStringLiteral("map.xml"));
+    QString writeBytes(const QByteArray &content, const QString &name = QStringLiteral("map.xml"));
+    void checkNesting(const QString &path, const QString &error);
     QString wrap(const QString &registers) const;
 
     QTemporaryDir *m_dir = nullptr;
@@ -98,11 +157,16 @@ void TestRegisterMapReader::cleanup()
 
 QString TestRegisterMapReader::write(const QString &content, const QString &name)
 {
+    return writeBytes(content.toUtf8(), name);
+}
+
+QString TestRegisterMapReader::writeBytes(const QByteArray &content, const QString &name)
+{
     const QString path = m_dir->filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
-    file.write(content.toUtf8());
+    file.write(content);
     return path;
 }
 
@@ -406,9 +470,9 @@ void TestRegisterMapReader::deepNesting_data()
     QTest::addColumn<QString>("error"); // empty when the map is read
 
     // 256 levels are read; the element that starts level 257 is refused, at
-    // the column of its '<': 36 characters of register, address and name, then 253
-    // elements of three characters.
-    const QString refused = QStringLiteral("Error: elements nested too deeply line 3 col 796");
+    // the '>' of its start tag, where the parser stands: 36 characters of
+    // register, address and name, then 253 elements of three characters.
+    const QString refused = QStringLiteral("Error: elements nested too deeply line 3 col 798");
     QTest::newRow("25,000 levels in a name") << deepMap(25000) << refused;
     QTest::newRow("one level past the bound") << deepMap(254) << refused;
     QTest::newRow("at the bound") << deepMap(253) << QString();
@@ -427,10 +491,105 @@ void TestRegisterMapReader::deepNesting_data()
     const QString deep = deepMap(300).mid(deepMap(300).indexOf(QLatin1String("<map>")));
     QTest::newRow("deep after a quote in a declaration's comment")
         << QStringLiteral("<!DOCTYPE map [<!-- don't --><?pi \" ?>]>\n") + deep
-        << QStringLiteral("Error: elements nested too deeply line 3 col 796");
+        << QStringLiteral("Error: elements nested too deeply line 3 col 798");
+    // Elements from an expansion are placed where the parser stands: at the
+    // end of the reference.
     QTest::newRow("entity holding 300 levels")
         << entity + QStringLiteral("<map><register><name>&e;</name></register></map>")
-        << QStringLiteral("Error: elements nested too deeply line 2 col 1");
+        << QStringLiteral("Error: elements nested too deeply line 2 col 24");
+    QTest::newRow("entity adding the levels past the bound")
+        << QStringLiteral("<!DOCTYPE map [<!ENTITY e \"<b><c><d>x</d></c></b>\">]>\n")
+               + deepMap(251, QStringLiteral("&e;")).mid(deepMap(251).indexOf(QLatin1String("<map>")))
+        << QStringLiteral("Error: elements nested too deeply line 3 col 792");
+    QString unused;
+    for (int i = 0; i < 300; ++i)
+        unused += QStringLiteral("<!ENTITY e%1 \"<b>x</b>\">").arg(i);
+    QTest::newRow("unused entity declarations are no nesting")
+        << QStringLiteral("<!DOCTYPE map [%1]>\n").arg(unused)
+               + deepMap(253).mid(deepMap(253).indexOf(QLatin1String("<map>")))
+        << QString();
+
+    // Documents that a stricter reader would give up on early, which the
+    // DOM's parser reads on to the end: the nesting is measured all the same.
+    const QString body = deepMap(300).mid(deepMap(300).indexOf(QLatin1String("<map>")));
+    QTest::newRow("unknown encoding declared")
+        << QStringLiteral("<?xml version=\"1.0\" encoding=\"x-unknown\"?>\n") + body
+        << QStringLiteral("Error: elements nested too deeply line 3 col 798");
+    QTest::newRow("undeclared entity before the nesting")
+        << QString(body).replace(QStringLiteral("<name>"), QStringLiteral("<name>&undeclared;"))
+        << QStringLiteral("Error: elements nested too deeply line 2 col 810");
+    QTest::newRow("entity of 600 levels, longer than 4096 characters")
+        << QStringLiteral("<!DOCTYPE map [<!ENTITY e \"%1x%2\">]>\n")
+                   .arg(QStringLiteral("<n>").repeated(600), QStringLiteral("</n>").repeated(600))
+               + QStringLiteral("<map><register><name>&e;</name></register></map>")
+        << QStringLiteral("Error: elements nested too deeply line 2 col 24");
+    QTest::newRow("declarations after an unread external entity")
+        << QStringLiteral("<!DOCTYPE map [<!ENTITY % ext SYSTEM \"absent.ent\"> %ext; "
+                          "<!ENTITY e \"%1x%2\">]>\n")
+                   .arg(QStringLiteral("<n>").repeated(300), QStringLiteral("</n>").repeated(300))
+               + QStringLiteral("<map><register><name>&e;</name></register></map>")
+        << QStringLiteral("Error: elements nested too deeply line 2 col 24");
+
+    // The column counts characters, not the bytes of their UTF-8 form.
+    QTest::newRow("column after text outside ASCII")
+        << deepMap(254).replace(QStringLiteral("<name>"), QStringLiteral("<name>\u00C4nderung \u2013 "))
+        << QStringLiteral("Error: elements nested too deeply line 3 col 809");
+}
+
+void TestRegisterMapReader::deepNestingInUtf16_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<bool>("bigEndian");
+    QTest::addColumn<QString>("error"); // empty when the map is read
+
+    // The position is in characters, as in the UTF-8 rows.
+    const QString refused = QStringLiteral("Error: elements nested too deeply line 3 col 798");
+    QTest::newRow("little-endian, one level past the bound") << 254 << false << refused;
+    QTest::newRow("big-endian, one level past the bound") << 254 << true << refused;
+    QTest::newRow("little-endian, 25,000 levels") << 25000 << false << refused;
+    QTest::newRow("little-endian, at the bound") << 253 << false << QString();
+    QTest::newRow("big-endian, at the bound") << 253 << true << QString();
+}
+
+void TestRegisterMapReader::deepNestingInUtf16()
+{
+    QFETCH(int, levels);
+    QFETCH(bool, bigEndian);
+    QFETCH(QString, error);
+
+    checkNesting(writeBytes(utf16(deepMap(levels), bigEndian)), error);
+}
+
+void TestRegisterMapReader::utf16MapReadsAsItsUtf8Twin_data()
+{
+    QTest::addColumn<bool>("bigEndian");
+
+    QTest::newRow("little-endian with a byte-order mark") << false;
+    QTest::newRow("big-endian with a byte-order mark") << true;
+}
+
+void TestRegisterMapReader::utf16MapReadsAsItsUtf8Twin()
+{
+    QFETCH(bool, bigEndian);
+
+    RegisterMapReader utf8(write(registerMap(QStringLiteral("UTF-8")), QStringLiteral("utf8.xml")));
+    RegisterMapReader utf16Map(
+        writeBytes(utf16(registerMap(QStringLiteral("UTF-16")), bigEndian), QStringLiteral("utf16.xml")));
+    QVERIFY(!utf8.hasError());
+    QCOMPARE(utf16Map.errorString(), QStringLiteral("Error:  line 0 col 0"));
+    QVERIFY(!utf16Map.hasError());
+
+    const QList<I2CRegister *> twin = utf8.registers();
+    const QList<I2CRegister *> regs = utf16Map.registers();
+    const QStringList expected = summary(twin);
+    const QStringList read = summary(regs);
+    qDeleteAll(twin);
+    qDeleteAll(regs);
+    QCOMPARE(expected.size(), 40);
+    QCOMPARE(expected.first(),
+             QStringLiteral("CTRL39@19 CTRL39 register [EN:0:1 MODE:1:2 RESERVED:3:2 GAIN:5:3] "
+                            "Freigabe=1w,Betriebsart=0,Reserved=0w,Verst\u00E4rkung \u2013 39 dB=7"));
+    QCOMPARE(read, expected);
 }
 
 void TestRegisterMapReader::deepNesting()
@@ -438,7 +597,12 @@ void TestRegisterMapReader::deepNesting()
     QFETCH(QString, content);
     QFETCH(QString, error);
 
-    RegisterMapReader reader(write(content));
+    checkNesting(write(content), error);
+}
+
+void TestRegisterMapReader::checkNesting(const QString &path, const QString &error)
+{
+    RegisterMapReader reader(path);
     const QList<I2CRegister *> regs = reader.registers();
     if (error.isEmpty()) {
         QVERIFY(!reader.hasError());

@@ -3,10 +3,11 @@
 #include "device/registers/i2cfield.h"
 #include "device/registers/i2cregister.h"
 
+#include <QBuffer>
 #include <QDomElement>
+#include <QXmlDefaultHandler>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -17,117 +18,65 @@ const int RegisterWidth = 8;
 // thousand levels overflow the stack.
 const int MaxDepth = 256;
 
-bool startsWith(const QByteArray &xml, int at, const char *text)
-{
-    const int length = int(std::strlen(text));
-    return at + length <= xml.size() && std::memcmp(xml.constData() + at, text, size_t(length)) == 0;
-}
+// The nesting is measured with the parser that QDomDocument::setContent reads
+// with, QXmlSimpleReader (deprecated in Qt 5.15), set up as setContent sets it
+// up: it decodes the document as its byte-order mark or declaration says and
+// expands the entities where they are referenced, exactly as the DOM will
+// receive it. The handler stops that parser at the first element too deep,
+// before it recurses any deeper and before any DOM is built.
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
 
-// The index just after the first `end` from `from` on, or the end of the text.
-int after(const QByteArray &xml, int from, const char *end)
+class NestingHandler : public QXmlDefaultHandler
 {
-    const int found = xml.indexOf(end, from);
-    return found < 0 ? xml.size() : found + int(std::strlen(end));
-}
+public:
+    void setDocumentLocator(QXmlLocator *locator) override { m_locator = locator; }
 
-// The index just after the '>' that ends a tag, stepping over quoted values.
-int afterTag(const QByteArray &xml, int from)
-{
-    char quote = 0;
-    for (int i = from; i < xml.size(); ++i) {
-        const char c = xml.at(i);
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i + 1;
-        }
+    bool startElement(const QString &, const QString &, const QString &, const QXmlAttributes &) override
+    {
+        if (++m_depth <= MaxDepth)
+            return true;
+        m_tooDeep = true;
+        m_line = m_locator->lineNumber();
+        m_column = m_locator->columnNumber();
+        return false;
     }
-    return xml.size();
-}
 
-struct Nesting
-{
-    int deepest = 0;
-    int tooDeepAt = -1; // where the first element beyond the limit starts
+    bool endElement(const QString &, const QString &, const QString &) override
+    {
+        --m_depth;
+        return true;
+    }
+
+    QXmlLocator *m_locator = nullptr;
+    int m_depth = 0;
+    bool m_tooDeep = false;
+    int m_line = 0;
+    int m_column = 0;
 };
 
-Nesting scanNesting(const QByteArray &xml, int limit, bool inDocument);
-
-// The document type declaration, up to its closing '>'. Internal entities may
-// hold elements that each reference expands in place, so the nesting of every
-// quoted text in it is added to `entityDepth`: an upper bound of what
-// references, also references within entities, add below any element.
-int afterDoctype(const QByteArray &xml, int from, int &entityDepth)
+// Whether an element lies deeper than MaxDepth. Its line and column, counted in
+// characters as in the parser's own errors, are where the parser stands: at the
+// end of its start tag, or of the reference that expands to it.
+bool tooDeep(const QByteArray &content, int &line, int &column)
 {
-    int brackets = 0;
-    for (int i = from; i < xml.size();) {
-        const char c = xml.at(i);
-        if (startsWith(xml, i, "<!--")) {
-            i = after(xml, i + 4, "-->");
-        } else if (startsWith(xml, i, "<?")) {
-            i = after(xml, i + 2, "?>");
-        } else if (c == '"' || c == '\'') {
-            const int end = xml.indexOf(c, i + 1);
-            const int stop = end < 0 ? xml.size() : end;
-            entityDepth += scanNesting(xml.mid(i + 1, stop - i - 1), MaxDepth, false).deepest;
-            i = stop + 1;
-        } else {
-            if (c == '[')
-                ++brackets;
-            else if (c == ']')
-                --brackets;
-            else if (c == '>' && brackets <= 0)
-                return i + 1;
-            ++i;
-        }
-    }
-    return xml.size();
+    QBuffer buffer;
+    buffer.setData(content);
+    QXmlInputSource source(&buffer);
+    QXmlSimpleReader reader;
+    reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespaces"), false);
+    reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespace-prefixes"), true);
+    reader.setFeature(QStringLiteral("http://trolltech.com/xml/features/report-whitespace-only-CharData"),
+                      false);
+    NestingHandler handler;
+    reader.setContentHandler(&handler);
+    reader.parse(&source);
+    line = handler.m_line;
+    column = handler.m_column;
+    return handler.m_tooDeep;
 }
 
-// The element nesting of a text, found by a scan of its markup that needs no
-// parser, so that it cannot be driven as deep as the parser itself: comments,
-// CDATA sections, processing instructions and declarations add no level.
-// Stops at the first element deeper than `limit` once entities are counted.
-Nesting scanNesting(const QByteArray &xml, int limit, bool inDocument)
-{
-    Nesting nesting;
-    int entityDepth = 0;
-    int depth = 0;
-    for (int i = 0; i < xml.size();) {
-        if (xml.at(i) != '<') {
-            ++i;
-        } else if (startsWith(xml, i, "<!--")) {
-            i = after(xml, i + 4, "-->");
-        } else if (startsWith(xml, i, "<![CDATA[")) {
-            i = after(xml, i + 9, "]]>");
-        } else if (startsWith(xml, i, "<?")) {
-            i = after(xml, i + 2, "?>");
-        } else if (inDocument && startsWith(xml, i, "<!DOCTYPE")) {
-            i = afterDoctype(xml, i + 9, entityDepth);
-        } else if (startsWith(xml, i, "<!")) {
-            i = afterTag(xml, i + 2);
-        } else if (startsWith(xml, i, "</")) {
-            depth = qMax(0, depth - 1);
-            i = afterTag(xml, i + 2);
-        } else {
-            const int end = afterTag(xml, i + 1);
-            const bool empty = end >= i + 3 && xml.at(end - 1) == '>' && xml.at(end - 2) == '/';
-            if (!empty) {
-                ++depth;
-                nesting.deepest = qMax(nesting.deepest, depth + entityDepth);
-                if (nesting.deepest > limit) {
-                    nesting.tooDeepAt = i;
-                    return nesting;
-                }
-            }
-            i = end;
-        }
-    }
-    return nesting;
-}
+QT_WARNING_POP
 
 QString childText(const QDomElement &parent, const QString &tag)
 {
@@ -198,15 +147,10 @@ RegisterMapReader::RegisterMapReader(const QString &fileName)
         m_error = true;
     } else {
         const QByteArray content = m_file.readAll();
-        const int tooDeepAt = scanNesting(content, MaxDepth, true).tooDeepAt;
-        if (tooDeepAt >= 0) {
-            // Refused before the parser sees it, so that no document is built.
+        if (tooDeep(content, line, column)) {
+            // Refused before the DOM is built.
             m_error = true;
             message = QStringLiteral("elements nested too deeply");
-            line = 1 + content.left(tooDeepAt).count('\n');
-            column = tooDeepAt + 1;
-            if (tooDeepAt > 0 && line > 1)
-                column = tooDeepAt - content.lastIndexOf('\n', tooDeepAt - 1);
         } else if (!m_document.setContent(content, false, &message, &line, &column)) {
             m_error = true;
         } else {
