@@ -8,9 +8,11 @@
 
 #include <QByteArray>
 
+#include <chrono>
+
 namespace {
 
-constexpr unsigned long PassPauseMs = 1000;
+constexpr std::chrono::milliseconds PassPause(1000);
 // The board carries at most 50 data bytes per transfer.
 constexpr int MaxTransferBytes = 50;
 
@@ -45,6 +47,16 @@ bool ScriptExecutor::isLooping() const
     return m_loop;
 }
 
+void ScriptExecutor::cancel()
+{
+    m_loop = false;
+    {
+        std::lock_guard<std::mutex> guard(m_pauseMutex);
+        m_cancelled = true;
+    }
+    m_pauseEnd.notify_all();
+}
+
 void ScriptExecutor::run()
 {
     int passes = 0;
@@ -56,13 +68,19 @@ void ScriptExecutor::run()
             m_currentLine = 0;
         if (!m_loop)
             break;
-        QThread::msleep(PassPauseMs);
+        pause();
         if (!m_loop)
             break;
         if (m_loopCount != 0 && ++passes >= m_loopCount)
             break;
     }
     emit completed();
+}
+
+void ScriptExecutor::pause()
+{
+    std::unique_lock<std::mutex> guard(m_pauseMutex);
+    m_pauseEnd.wait_for(guard, PassPause, [this] { return m_cancelled; });
 }
 
 bool ScriptExecutor::step()

@@ -5,6 +5,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 class AbstractComService;
 class ScriptCommand;
@@ -23,6 +25,9 @@ public:
     // end it after the pass or pause under way.
     void setLoop(bool loop);
     bool isLooping() const;
+    // Ends a looping run as setLoop(false) does, but without waiting out the
+    // pause: the pass under way still ends, the pause ends at once.
+    void cancel();
 
     // Runs the line at the current index; false at the end of the script and
     // after an error line.
@@ -40,10 +45,16 @@ protected:
     void run() override;
 
 private:
+    // The pause after a pass of a looping run; cancel() cuts it short.
+    void pause();
+
     QString m_script;
     QStringList m_lines;
     int m_currentLine = 0;
     // Number of passes of a looping run, 0 for no limit.
     int m_loopCount = 0;
     std::atomic<bool> m_loop{false};
+    std::mutex m_pauseMutex;
+    std::condition_variable m_pauseEnd;
+    bool m_cancelled = false; // guarded by m_pauseMutex
 };

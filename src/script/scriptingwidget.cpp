@@ -24,12 +24,12 @@ ScriptingWidget::ScriptingWidget(QWidget *parent)
 
 ScriptingWidget::~ScriptingWidget()
 {
-    // The window may close during a looping run. End it here, after its pass
-    // or pause, so that the executor never outlives the transport, which the
-    // device model deletes after the pages.
+    // The window may close during a looping run. End it here, after its pass,
+    // so that the executor never outlives the transport, which the device
+    // model deletes after the pages; the pause is not waited out.
     if (!m_executor)
         return;
-    m_executor->setLoop(false);
+    m_executor->cancel();
     m_executor->wait();
     delete m_executor;
     m_executor = nullptr;

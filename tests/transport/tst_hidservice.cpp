@@ -29,6 +29,18 @@ bool tryLockElsewhere(AbstractComService &service)
     return locked;
 }
 
+// The transport with a minute between its checks, far longer than any wait of
+// the tests below.
+class SleepyHIDService : public HIDService
+{
+public:
+    SleepyHIDService()
+        : HIDService(FastHIDService::ProductId, FastHIDService::VendorId)
+    {
+        setPollPeriods(60000, 60000);
+    }
+};
+
 } // namespace
 
 class TestHIDService : public QObject
@@ -59,6 +71,8 @@ private slots:
     void stopPollingFreesTheLock_data();
     void stopPollingFreesTheLock();
     void stopBeforeThePoolThreadStarts();
+    void stopWakesTheSleepingLoop_data();
+    void stopWakesTheSleepingLoop();
 
 private:
     std::unique_ptr<FastHIDService> m_service;
@@ -394,6 +408,35 @@ void TestHIDService::stopBeforeThePoolThreadStarts()
     pool->setMaxThreadCount(maxThreads);
     QCOMPARE(SimBoard::instance().openCalls(), 0);
     QVERIFY(tryLockElsewhere(*m_service));
+}
+
+void TestHIDService::stopWakesTheSleepingLoop_data()
+{
+    stopPollingFreesTheLock_data();
+}
+
+// The owner waits for the loop at exit and when it replaces the transport; a
+// stop wakes the loop, so that wait never lasts out a period.
+void TestHIDService::stopWakesTheSleepingLoop()
+{
+    QFETCH(bool, attached);
+    SimBoard &board = SimBoard::instance();
+    if (!attached)
+        board.detach();
+    SleepyHIDService service;
+    SignalRecorder recorder(&service);
+    service.startPolling();
+    if (attached)
+        QTRY_COMPARE(recorder.events, QStringList{Connected});
+    else
+        QTRY_VERIFY(board.openCalls() >= 1);
+
+    service.stopPolling();
+    const bool woken = service.waitForStop(10000);
+    if (!woken)
+        service.waitForStop(-1); // rather than destroy a running loop
+    QVERIFY(woken);
+    QVERIFY(tryLockElsewhere(service));
 }
 
 QTEST_GUILESS_MAIN(TestHIDService)

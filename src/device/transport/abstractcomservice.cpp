@@ -4,6 +4,8 @@
 #include <QRunnable>
 #include <QThreadPool>
 
+#include <chrono>
+
 AbstractComService::AbstractComService()
 {
     registerStatusMetaType();
@@ -55,7 +57,18 @@ void AbstractComService::startPolling()
 
 void AbstractComService::stopPolling()
 {
-    m_running = false;
+    {
+        // Cleared under the mutex, so that a loop about to sleep cannot miss it.
+        std::lock_guard<std::mutex> guard(m_stopMutex);
+        m_running = false;
+    }
+    m_stopAsked.notify_all();
+}
+
+void AbstractComService::sleepUnlessStopped(int msecs)
+{
+    std::unique_lock<std::mutex> guard(m_stopMutex);
+    m_stopAsked.wait_for(guard, std::chrono::milliseconds(msecs), [this] { return !m_running; });
 }
 
 bool AbstractComService::waitForStop(int msecs)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 // The transport to the interface board: opens it, moves fixed-size reports to
@@ -35,6 +36,7 @@ public:
     virtual bool readReport();
     virtual bool isResponsive() const = 0;
     virtual void startPolling();
+    // Also wakes the poll loop from its sleep, so that it ends at once.
     virtual void stopPolling();
     virtual bool waitForStop(int msecs);
     virtual bool tryLock();
@@ -63,6 +65,10 @@ signals:
     void deviceStatus(AbstractComService::STATUS status, QString msg);
 
 protected:
+    // The poll loop's sleep between its checks: returns after `msecs`, or as
+    // soon as stopPolling() is called.
+    void sleepUnlessStopped(int msecs);
+
     std::atomic<bool> m_running{false};
     quint16 m_productId = 0xFFFF;
     quint16 m_vendorId = 0xFFFF;
@@ -76,6 +82,10 @@ protected:
     // ThreadSanitizer; try_lock never waits.
     std::mutex m_mutex;
     int m_readTimeout = DefaultReadTimeoutMs;
+
+private:
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopAsked;
 };
 
 Q_DECLARE_METATYPE(AbstractComService::STATUS)

@@ -1,6 +1,5 @@
 #include "hidservice.h"
 
-#include <QThread>
 #include <QVarLengthArray>
 
 #include <hidapi.h>
@@ -151,7 +150,7 @@ void HIDService::run()
             deviceLock.unlock();
             period = m_pollPeriodMs;
         }
-        QThread::msleep(static_cast<unsigned long>(period));
+        sleepUnlessStopped(period);
     }
 }
 
