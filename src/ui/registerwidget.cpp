@@ -21,7 +21,8 @@ RegisterWidget::RegisterWidget(QList<I2CRegister *> *registers, QWidget *parent)
     , m_registers(registers)
 {
     m_ui.setupUi(this);
-    m_ui.verticalLayout->replaceWidget(m_ui.frame, &m_registerMapWidget);
+    // The layout hands back the frame's old item, which is ours to delete.
+    delete m_ui.verticalLayout->replaceWidget(m_ui.frame, &m_registerMapWidget);
     delete m_ui.frame;
     m_ui.frame = nullptr;
 
