@@ -1,13 +1,42 @@
 #pragma once
 
+#include "device/transport/abstractcomservice.h"
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QtGlobal>
 
 #include <hidapi.h>
 
-// What several benchmarks share: the rate of a timed loop, and the bare
-// exchange over the board's hidapi calls that the transport's costs are
-// measured against.
+#include <functional>
+
+// What several benchmarks share: the rate of a timed loop, the bare exchange
+// over the board's hidapi calls that the transport's costs are measured
+// against, and the waits for the state a measurement starts from.
+
+// Runs the event loop until `condition` holds; false after `timeoutMs`.
+inline bool waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Whether the poll thread has opened the board: it holds the device lock
+// while no board is open and releases it right after the open.
+inline bool boardOpen(AbstractComService *service)
+{
+    if (!service->tryLock())
+        return false;
+    const bool open = service->isOpen();
+    service->unlock();
+    return open;
+}
 
 inline double perSecond(int count, qint64 nanoseconds)
 {

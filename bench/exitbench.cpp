@@ -5,6 +5,7 @@
 // poll period and of the script's pause in every run.
 
 #include "app/mainwindow.h"
+#include "benchsupport.h"
 #include "device/registers/dmrx318slave.h"
 #include "device/transport/hidservice.h"
 #include "device/transport/hostcomservice.h"
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -32,35 +32,12 @@ constexpr double TargetMs = 300.0;
 
 enum class Case { NoBoard, Attached, LoopingScript };
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
 void runEventsFor(int ms)
 {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-// The poll thread opens the board under the device lock and releases it only
-// once the board is open.
-bool boardOpen(AbstractComService *service)
-{
-    if (!service->tryLock())
-        return false;
-    const bool open = service->isOpen();
-    service->unlock();
-    return open;
 }
 
 // A looping run of a one-line script, started as the user starts it; true

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStringList>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,21 +57,6 @@ double scriptLines(const QString &script)
     return counter.lines == Lines ? perSecond(Lines, elapsed) : 0.0;
 }
 
-// The poll thread releases the lock once the board is open.
-bool waitForOpen(AbstractComService *service)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (service->tryLock()) {
-            const bool open = service->isOpen();
-            service->unlock();
-            if (open)
-                return true;
-        }
-        QThread::msleep(10);
-    }
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -88,7 +72,8 @@ int main(int argc, char *argv[])
     QWidget window;
     auto *model = new DeviceModel(&window);
     model->setComService(new HostComService(new HIDService(ProductId, VendorId)));
-    if (!waitForOpen(model->comService())) {
+    AbstractComService *service = model->comService();
+    if (!waitFor([service] { return boardOpen(service); }, 5000)) {
         std::printf("the simulated board did not open\n");
         return 1;
     }

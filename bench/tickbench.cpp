@@ -4,6 +4,7 @@
 // floor; the ratio to it shows what the tick adds on the GUI thread.
 
 #include "app/mainwindow.h"
+#include "benchsupport.h"
 #include "device/registers/dmrx318slave.h"
 #include "device/transport/hidservice.h"
 #include "device/transport/hostcomservice.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -28,18 +28,6 @@ constexpr quint16 ProductId = 0x0A1F;
 constexpr int Ticks = 25;
 constexpr double FloorMsPerExchange = 2.0;
 constexpr double TargetRatio = 1.2;
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -65,13 +53,7 @@ int main(int argc, char *argv[])
     device->autoPollAction()->setChecked(false);
     // The poll thread opens the board under the device lock and releases it
     // only once the board is open.
-    const bool opened = waitFor([service] {
-        if (!service->tryLock())
-            return false;
-        const bool open = service->isOpen();
-        service->unlock();
-        return open;
-    }, 10000);
+    const bool opened = waitFor([service] { return boardOpen(service); }, 10000);
     if (!opened) {
         std::fprintf(stderr, "the simulated board did not open\n");
         return 1;
