@@ -10,6 +10,9 @@
 
 int main(int argc, char *argv[])
 {
+    // First of all: a SIGTERM or Ctrl+C while the window is built then ends
+    // the program as a close does, once the event loop runs.
+    QuitSignalHandler::catchSignals();
     QApplication app(argc, argv);
 
     MainWindow window(nullptr);

@@ -29,17 +29,18 @@ void writeSignalByte(int)
 } // namespace
 #endif
 
-QuitSignalHandler::QuitSignalHandler(QObject *parent)
-    : QObject(parent)
+void QuitSignalHandler::catchSignals()
 {
 #ifdef Q_OS_UNIX
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) != 0)
+    if (signalSockets[0] >= 0)
         return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) != 0) {
+        signalSockets[0] = signalSockets[1] = -1;
+        return;
+    }
     // Non-blocking, so that a burst of signals filling the socket cannot stall
     // the handler on the thread that would drain it.
     ::fcntl(signalSockets[0], F_SETFL, ::fcntl(signalSockets[0], F_GETFL) | O_NONBLOCK);
-    m_notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignalHandler::handleSignalByte);
 
     struct sigaction action = {};
     action.sa_handler = writeSignalByte;
@@ -47,6 +48,20 @@ QuitSignalHandler::QuitSignalHandler(QObject *parent)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, &previousTerm);
     sigaction(SIGINT, &action, &previousInt);
+#endif
+}
+
+QuitSignalHandler::QuitSignalHandler(QObject *parent)
+    : QObject(parent)
+{
+#ifdef Q_OS_UNIX
+    catchSignals();
+    if (signalSockets[1] < 0)
+        return;
+    // A byte written before now is already waiting: the notifier reports it
+    // as soon as the event loop runs.
+    m_notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignalHandler::handleSignalByte);
 #endif
 }
 

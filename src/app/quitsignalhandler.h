@@ -13,6 +13,12 @@ class QuitSignalHandler : public QObject
     Q_OBJECT
 
 public:
+    // Catches the signals from now on, also before the application object
+    // exists: a signal that comes while the window is built is kept, and
+    // quits the event loop once the loop runs under a handler.
+    static void catchSignals();
+
+    // Needs the application object. Catches the signals unless that is done.
     explicit QuitSignalHandler(QObject *parent = nullptr);
     ~QuitSignalHandler() override;
 

@@ -3,7 +3,9 @@
 #include "fasthidservice.h"
 #include "signalrecorder.h"
 #include "simboard.h"
+#include "ui/devicemodel.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QTest>
 #include <QThreadPool>
@@ -28,18 +30,24 @@ private slots:
     void closingTheWindowClosesTheBoard();
 };
 
+// Only the poll loop's open reaches the status bar here: with "Auto Poll" off
+// before the event loop first runs, no poll tick reads the chip.
 void TestApplication::attachedBoardTurnsTheStatusBarGreen()
 {
     AppFixture app;
+    app.model->autoPollAction()->setChecked(false);
     auto *probe = app.child<QLabel>("labelProbeConnectionStatus");
     QTRY_COMPARE(probe->text(), QStringLiteral("USB Device: VID:0x04D8 PID:0x0A1F"));
     QCOMPARE(probe->styleSheet(), Green);
     QCOMPARE(app.child<QLabel>("labelDeviceConnectionStatus")->styleSheet(), QString());
 }
 
+// The failing read is the only exchange after the open's scan: "Auto Poll"
+// is off before the event loop first runs.
 void TestApplication::boardPulledOutMidExchangeTurnsItRed()
 {
     AppFixture app;
+    app.model->autoPollAction()->setChecked(false);
     SignalRecorder recorder(app.service);
     QVERIFY(app.waitForOpen());
     auto *probe = app.child<QLabel>("labelProbeConnectionStatus");
