@@ -3,7 +3,7 @@
 #include "device/registers/dmrx318slave.h"
 #include "device/transport/hidservice.h"
 #include "device/transport/hostcomservice.h"
-#include "ui/appinfo.h"
+#include "ui/controller/appinfo.h"
 #include "ui/devicemodel.h"
 
 #include <QApplication>

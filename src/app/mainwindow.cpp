@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "ui/abstractdevice.h"
+#include "ui/controller/abstractdevice.h"
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)

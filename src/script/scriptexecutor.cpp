@@ -4,7 +4,7 @@
 #include "device/transport/devicelockguard.h"
 #include "script/scriptcommand.h"
 #include "script/scriptlexer.h"
-#include "ui/abstractdevice.h"
+#include "ui/controller/abstractdevice.h"
 
 #include <QByteArray>
 

@@ -3,7 +3,7 @@
 #include "device/registers/i2cslave.h"
 #include "device/transport/abstractcomservice.h"
 #include "script/scriptingwidget.h"
-#include "ui/appinfo.h"
+#include "ui/controller/appinfo.h"
 #include "ui/deviceinfowidget.h"
 #include "ui/devicestatuswidget.h"
 #include "ui/dmrx318statuswidget.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/abstractdevice.h"
+#include "ui/controller/abstractdevice.h"
 
 class QAction;
 class QTimer;

@@ -1,5 +1,5 @@
-#include "ui/aboutwidget.h"
-#include "ui/appinfo.h"
+#include "ui/controller/aboutwidget.h"
+#include "ui/controller/appinfo.h"
 #include "ui/devicemodel.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "devicefixture.h"
 #include "fasthidservice.h"
 #include "simboard.h"
-#include "ui/abstractdevice.h"
+#include "ui/controller/abstractdevice.h"
 #include "ui/deviceinfowidget.h"
 #include "ui/devicemodel.h"
 #include "ui/devicestatuswidget.h"

@@ -4,7 +4,7 @@
 #include "device/transport/hostcomservice.h"
 #include "devicefixture.h"
 #include "fasthidservice.h"
-#include "ui/appinfo.h"
+#include "ui/controller/appinfo.h"
 #include "ui/devicemodel.h"
 
 AppFixture::AppFixture(Board board)

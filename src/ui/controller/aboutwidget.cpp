@@ -1,6 +1,6 @@
-#include "ui/aboutwidget.h"
+#include "ui/controller/aboutwidget.h"
 
-#include "ui/appinfo.h"
+#include "ui/controller/appinfo.h"
 
 AboutWidget::AboutWidget(QWidget *parent)
     : QDialog(parent)

@@ -1,8 +1,8 @@
-#include "ui/abstractdevice.h"
+#include "ui/controller/abstractdevice.h"
 
 #include "device/registers/i2cslave.h"
 #include "device/transport/abstractcomservice.h"
-#include "ui/aboutwidget.h"
+#include "ui/controller/aboutwidget.h"
 
 #include <QCoreApplication>
 #include <QMenuBar>
