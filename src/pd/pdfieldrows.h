@@ -7,7 +7,8 @@ class QTreeWidgetItem;
 // The layout that every Power Delivery decoder follows: a title item appended
 // under the message's item, and under it one row per field with the label in
 // column 0, the raw value in column 1 and its meaning in column 2. A null text
-// leaves its column unset; so does the name of a key that a table lacks.
+// leaves its column unset; the name of a key that a table lacks is an empty
+// text (pdName), which sets its column.
 
 // The title item, with the whole raw value in column 1 unless it is null.
 QTreeWidgetItem *appendTitle(QTreeWidgetItem *parent, const QString &title, const QString &value = QString());

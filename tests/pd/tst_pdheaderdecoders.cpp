@@ -126,7 +126,10 @@ void TestPdHeaderDecoders::missingNameSetsAnEmptyColumn()
     }
     QVERIFY(row);
     QCOMPARE(row->columnCount(), 3);
-    QCOMPARE(row->text(2), QString());
+    // Set to an empty text: an unset column holds no data at all, and its
+    // text() is empty too.
+    QVERIFY(!row->data(2, Qt::DisplayRole).isNull());
+    QVERIFY(row->text(2).isEmpty());
 }
 
 void TestPdHeaderDecoders::extendedHeader_data()

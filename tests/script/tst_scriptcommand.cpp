@@ -120,6 +120,20 @@ void TestScriptCommand::parseLine_data()
         << QStringLiteral("w 0 0x42 1 0x02 0xF\U0001D7CE") << Error << 0 << 0 << 0 << 0 << QList<int>();
     QTest::newRow("other character beyond the BMP ends the number")
         << QStringLiteral("r 0 0x42 1 1\U0001F600") << Read << 0 << 0x42 << 1 << 1 << QList<int>();
+    // A surrogate without its other half, as a broken paste leaves it: no
+    // digit, and nothing is read beyond the line's end.
+    const QChar highHalf(0xD835);
+    const QChar lowHalf(0xDFCE);
+    QTest::newRow("lone high surrogate at the line's end ends the number")
+        << QStringLiteral("r 0 0x42 1 1") + highHalf << Read << 0 << 0x42 << 1 << 1 << QList<int>();
+    QTest::newRow("lone low surrogate of a digit ends the number")
+        << QStringLiteral("r 0 0x42 1 1") + lowHalf << Read << 0 << 0x42 << 1 << 1 << QList<int>();
+    QTest::newRow("lone high surrogate before a blank ends the number")
+        << QStringLiteral("w 0 0x42 1 0x02 0xF") + highHalf + QStringLiteral(" ") << Write << 0 << 0x42 << 1
+        << 0x02 << QList<int>{0xF};
+    QTest::newRow("lone high surrogate where a number belongs is refused")
+        << QStringLiteral("r 0 ") + highHalf + QStringLiteral(" 1 0x01") << Error << 0 << 0 << 0 << 0
+        << QList<int>();
 }
 
 void TestScriptCommand::parseLine()
