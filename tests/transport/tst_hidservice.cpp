@@ -1,3 +1,4 @@
+#include "devicefixture.h"
 #include "fasthidservice.h"
 #include "signalrecorder.h"
 #include "simboard.h"
@@ -320,7 +321,9 @@ void TestHIDService::boardAttachedLaterConnects()
     board.attach();
 
     QTRY_COMPARE(recorder.events, QStringList{Connected});
-    QVERIFY(m_service->isOpen());
+    // The loop reports the open just before it releases the lock, and the
+    // open state is read under the lock.
+    QVERIFY(waitForBoardOpen(m_service.get()));
     QVERIFY(m_service->tryLock());
     QVERIFY(!tryLockElsewhere(*m_service));
     m_service->unlock();
@@ -333,6 +336,7 @@ void TestHIDService::boardPulledOutDuringExchange()
     SignalRecorder recorder(m_service.get());
     m_service->startPolling();
     QTRY_COMPARE(recorder.events, QStringList{Connected});
+    QVERIFY(waitForBoardOpen(m_service.get()));
 
     QVERIFY(m_service->tryLock());
     board.detachAfterNextWrite();
