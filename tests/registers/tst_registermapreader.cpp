@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 const QColor Orange(230, 115, 0);
@@ -36,6 +38,31 @@ QString deepMap(int levels, const QString &inner = QStringLiteral("DEEP"))
     return QStringLiteral("<?xml version=\"1.0\"?>\n<map>\n<register><address>5</address><name>")
            + QStringLiteral("<n>").repeated(levels) + inner + QStringLiteral("</n>").repeated(levels)
            + QStringLiteral("</name></register>\n</map>\n");
+}
+
+// deepMap(0, inner) with a document type of the given internal subset on
+// line 2: the register is on line 4.
+QString withDoctype(const QString &subset, const QString &inner = QStringLiteral("DEEP"))
+{
+    const QString doctype = QStringLiteral("<!DOCTYPE map [") + subset + QStringLiteral("]>\n<map>");
+    return deepMap(0, inner).replace(QStringLiteral("<map>"), doctype);
+}
+
+// Entities e0 to e<levels>, each referring ten times to the next, the last
+// holding `last`; declared from e0 on, so that each refers forward, or from
+// the last on.
+QString entityChain(const QString &last, bool forward, int levels = 9)
+{
+    QStringList declarations;
+    for (int i = 0; i < levels; ++i) {
+        declarations << QStringLiteral("<!ENTITY e%1 \"%2\">")
+                            .arg(i)
+                            .arg(QStringLiteral("&e%1;").arg(i + 1).repeated(10));
+    }
+    declarations << QStringLiteral("<!ENTITY e%1 \"%2\">").arg(levels).arg(last);
+    if (!forward)
+        std::reverse(declarations.begin(), declarations.end());
+    return declarations.join(QString());
 }
 
 QString reg(const QString &address, const QString &name, const QString &body = QString())
@@ -133,6 +160,8 @@ private slots:
     void deepNestingInUtf16();
     void utf16MapReadsAsItsUtf8Twin_data();
     void utf16MapReadsAsItsUtf8Twin();
+    void hostileDocument_data();
+    void hostileDocument();
 
 private:
     QString write(const QString &content, const QString &name = QStringLiteral("map.xml"));
@@ -590,6 +619,56 @@ void TestRegisterMapReader::utf16MapReadsAsItsUtf8Twin()
              QStringLiteral("CTRL39@19 CTRL39 register [EN:0:1 MODE:1:2 RESERVED:3:2 GAIN:5:3] "
                             "Freigabe=1w,Betriebsart=0,Reserved=0w,Verst\u00E4rkung \u2013 39 dB=7"));
     QCOMPARE(read, expected);
+}
+
+void TestRegisterMapReader::hostileDocument_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("error"); // empty when the map is read
+
+    // Expansions are counted as the parser takes them in, and refused where
+    // it stands then: at the end of the reference that starts them.
+    const QString e0 = QStringLiteral("&e0;");
+    const QString expandTooFar = QStringLiteral("Error: entities expand too far line 4 col 40");
+    QTest::newRow("forward chain of entities ending in an element")
+        << withDoctype(entityChain(QStringLiteral("<x/>"), true), e0).toUtf8() << expandTooFar;
+    QTest::newRow("forward chain of entities ending in short text")
+        << withDoctype(entityChain(QStringLiteral("text"), true), e0).toUtf8() << expandTooFar;
+    QTest::newRow("forward chain of entities ending in nothing")
+        << withDoctype(entityChain(QString(), true), e0).toUtf8() << expandTooFar;
+    QTest::newRow("forward chain of entities in an attribute value")
+        << withDoctype(entityChain(QStringLiteral("text"), true))
+               .replace(QStringLiteral("\n<map>"), QStringLiteral("\n<map a=\"&e0;\">"))
+               .toUtf8()
+        << QStringLiteral("Error: entities expand too far line 3 col 12");
+    const QString defaultValue = QStringLiteral("<!ATTLIST map a CDATA \"&e0;\">");
+    QTest::newRow("forward chain of entities in a default attribute value")
+        << withDoctype(entityChain(QStringLiteral("text"), true) + defaultValue).toUtf8()
+        << QStringLiteral("Error: entities expand too far line 2 col 556");
+    QTest::newRow("forward chain of entities within the bound")
+        << withDoctype(entityChain(QStringLiteral("DEEP"), true, 2), e0).toUtf8() << QString();
+    // The parser's own bound sees a chain declared in order, and refuses it
+    // as it declares it.
+    QTest::newRow("chain of entities declared in order")
+        << withDoctype(entityChain(QStringLiteral("<x/>"), false), e0).toUtf8()
+        << QStringLiteral("Error: The XML entity \"e5\" expands to a string that is too large to process "
+                          "(40000 characters > 4096). line 2 col 309");
+    // Parameter entities are expanded as they are declared: 100 times a
+    // million characters, refused at the reference that passes four million.
+    QTest::newRow("parameter entities growing as they are declared")
+        << withDoctype(QStringLiteral("<!ENTITY % a \"%1\"><!ENTITY % b \"%2\"><!ENTITY % c \"%3\">")
+                           .arg(QStringLiteral("x").repeated(1000), QStringLiteral("%a;").repeated(1000),
+                                QStringLiteral("%b;").repeated(100)))
+               .toUtf8()
+        << QStringLiteral("Error: entities expand too far line 2 col 4070");
+}
+
+void TestRegisterMapReader::hostileDocument()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+
+    checkNesting(writeBytes(content), error);
 }
 
 void TestRegisterMapReader::deepNesting()

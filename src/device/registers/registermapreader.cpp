@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDomElement>
+#include <QHash>
 #include <QXmlDefaultHandler>
 
 #include <algorithm>
@@ -18,15 +19,35 @@ const int RegisterWidth = 8;
 // thousand levels overflow the stack.
 const int MaxDepth = 256;
 
-// The nesting is measured with the parser that QDomDocument::setContent reads
-// with, QXmlSimpleReader (deprecated in Qt 5.15), set up as setContent sets it
-// up: it decodes the document as its byte-order mark or declaration says and
-// expands the entities where they are referenced, exactly as the DOM will
-// receive it. The handler stops that parser at the first element too deep,
-// before it recurses any deeper and before any DOM is built.
+// The most the parser may take in. An element and a character of text count
+// one unit each, an entity's expansion ExpansionUnits and one for every
+// character of its replacement text. A map of 256 registers with 16 fields each
+// has some 30,000 elements, and with their text about 300,000 units; four
+// million leave a wide margin, also for a map that names a value by an entity in
+// every field, and still stop an expansion without end after a few megabytes,
+// well within a second. The parser bounds an entity only over the entities
+// declared before it, so a chain declared referrer first would otherwise expand
+// to billions.
+const qint64 MaxUnits = 4000000;
+
+// What the parser spends on an expansion besides its text, in characters of a
+// document read in the same time: a lookup, an entry on its stack and, inside a
+// literal, copies of the text.
+const qint64 ExpansionUnits = 64;
+
+const QString ElementsTooDeep = QStringLiteral("elements nested too deeply");
+const QString TooLarge = QStringLiteral("entities expand too far");
+
+// The parser that QDomDocument::setContent reads with, QXmlSimpleReader
+// (deprecated in Qt 5.15), decodes the document as its byte-order mark or
+// declaration says and expands the entities where they are referenced. The
+// reader measures the document as that parser will read it, and stops it
+// before it nests too deeply or takes in too much, before any DOM is built.
 QT_WARNING_PUSH
 QT_WARNING_DISABLE_DEPRECATED
 
+// Stops the parser at the first element too deep and at the first unit past
+// MaxUnits, before it reads on.
 class NestingHandler : public QXmlDefaultHandler
 {
 public:
@@ -34,12 +55,9 @@ public:
 
     bool startElement(const QString &, const QString &, const QString &, const QXmlAttributes &) override
     {
-        if (++m_depth <= MaxDepth)
-            return true;
-        m_tooDeep = true;
-        m_line = m_locator->lineNumber();
-        m_column = m_locator->columnNumber();
-        return false;
+        if (++m_depth > MaxDepth)
+            return refuse(ElementsTooDeep);
+        return take(1);
     }
 
     bool endElement(const QString &, const QString &, const QString &) override
@@ -48,17 +66,52 @@ public:
         return true;
     }
 
-    QXmlLocator *m_locator = nullptr;
-    int m_depth = 0;
-    bool m_tooDeep = false;
+    bool characters(const QString &text) override { return take(text.size()); }
+
+    // Reported before the parser reads the replacement text, wherever the
+    // reference stands: in content, in an attribute value or in a declaration.
+    bool startEntity(const QString &name) override { return take(ExpansionUnits + m_lengths.value(name)); }
+
+    // Called for the first declaration of a name only, as the parser keeps
+    // that one. A parameter entity is declared with its '%', and started without.
+    bool internalEntityDecl(const QString &name, const QString &value) override
+    {
+        m_lengths.insert(name.startsWith(QLatin1Char('%')) ? name.mid(1) : name, value.size());
+        return true;
+    }
+
+    QString m_refusal;
     int m_line = 0;
     int m_column = 0;
+
+private:
+    bool take(qint64 units)
+    {
+        m_units += units;
+        return m_units <= MaxUnits || refuse(TooLarge);
+    }
+
+    bool refuse(const QString &why)
+    {
+        m_refusal = why;
+        m_line = m_locator->lineNumber();
+        m_column = m_locator->columnNumber();
+        return false;
+    }
+
+    QXmlLocator *m_locator = nullptr;
+    int m_depth = 0;
+    qint64 m_units = 0;
+    QHash<QString, int> m_lengths;
 };
 
-// Whether an element lies deeper than MaxDepth. Its line and column, counted in
-// characters as in the parser's own errors, are where the parser stands: at the
-// end of its start tag, or of the reference that expands to it.
-bool tooDeep(const QByteArray &content, int &line, int &column)
+// Why the document is not to be read, or an empty text, and where the parser
+// stands then, in lines and columns of characters as in its own errors: at the
+// end of a start tag, or of the reference whose expansion is refused. The
+// parser reads the document set up as setContent sets it up, but with the start
+// of every entity reported and text handed over between references, so that an
+// expansion is counted before its text is read.
+QString refusal(const QByteArray &content, int &line, int &column)
 {
     QBuffer buffer;
     buffer.setData(content);
@@ -68,12 +121,15 @@ bool tooDeep(const QByteArray &content, int &line, int &column)
     reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespace-prefixes"), true);
     reader.setFeature(QStringLiteral("http://trolltech.com/xml/features/report-whitespace-only-CharData"),
                       false);
+    reader.setFeature(QStringLiteral("http://trolltech.com/xml/features/report-start-end-entity"), true);
     NestingHandler handler;
     reader.setContentHandler(&handler);
+    reader.setLexicalHandler(&handler);
+    reader.setDeclHandler(&handler);
     reader.parse(&source);
     line = handler.m_line;
     column = handler.m_column;
-    return handler.m_tooDeep;
+    return handler.m_refusal;
 }
 
 QT_WARNING_POP
@@ -147,10 +203,10 @@ RegisterMapReader::RegisterMapReader(const QString &fileName)
         m_error = true;
     } else {
         const QByteArray content = m_file.readAll();
-        if (tooDeep(content, line, column)) {
+        message = refusal(content, line, column);
+        if (!message.isEmpty()) {
             // Refused before the DOM is built.
             m_error = true;
-            message = QStringLiteral("elements nested too deeply");
         } else if (!m_document.setContent(content, false, &message, &line, &column)) {
             m_error = true;
         } else {
