@@ -48,6 +48,14 @@ QString withDoctype(const QString &subset, const QString &inner = QStringLiteral
     return deepMap(0, inner).replace(QStringLiteral("<map>"), doctype);
 }
 
+// An element declaration whose content model nests `levels` parentheses.
+QString contentModel(int levels, const QString &open = QStringLiteral("("),
+                     const QString &close = QStringLiteral(")"))
+{
+    return QStringLiteral("<!ELEMENT map ") + open.repeated(levels) + QStringLiteral("register")
+           + close.repeated(levels) + QLatin1Char('>');
+}
+
 // Entities e0 to e<levels>, each referring ten times to the next, the last
 // holding `last`; declared from e0 on, so that each refers forward, or from
 // the last on.
@@ -625,6 +633,56 @@ void TestRegisterMapReader::hostileDocument_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("error"); // empty when the map is read
+
+    // The parser would recurse once per parenthesis. Refused at the one that
+    // opens level 257: 45 characters of declarations before the first.
+    const QString parentheses = QStringLiteral("<!DOCTYPE registermap [<!ELEMENT registermap ")
+                                + QStringLiteral("(").repeated(100000) + QStringLiteral("register")
+                                + QStringLiteral(")").repeated(100000) + QStringLiteral(">]><registermap/>");
+    const QString deepModel = QStringLiteral("Error: document type nested too deeply line 1 col 302");
+    QTest::newRow("content model of 100,000 parentheses") << parentheses.toUtf8() << deepModel;
+    QTest::newRow("content model of 100,000 parentheses in UTF-16 with a byte-order mark")
+        << utf16(parentheses, false) << deepModel;
+    QTest::newRow("content model one level past the bound")
+        << withDoctype(contentModel(257)).toUtf8()
+        << QStringLiteral("Error: document type nested too deeply line 2 col 286");
+    QTest::newRow("content model at the bound") << withDoctype(contentModel(256)).toUtf8() << QString();
+    QTest::newRow("content model at the bound in UTF-16")
+        << utf16(withDoctype(contentModel(256)), true) << QString();
+
+    // A parameter entity referenced between declarations is read as
+    // declarations; while the parser reads from it, it stands at the end of
+    // the reference.
+    const QString reference = QStringLiteral("\"> %p;");
+    QTest::newRow("parameter entity holding a deep content model")
+        << withDoctype(QStringLiteral("<!ENTITY % p \"") + contentModel(100000) + reference).toUtf8()
+        << QStringLiteral("Error: document type nested too deeply line 2 col 200058");
+    const QString characterReferences =
+        contentModel(100000, QStringLiteral("&#40;"), QStringLiteral("&#x29;"));
+    QTest::newRow("content model of character references in a parameter entity")
+        << withDoctype(QStringLiteral("<!ENTITY % p \"") + characterReferences + reference).toUtf8()
+        << QStringLiteral("Error: document type nested too deeply line 2 col 1100058");
+    // 200 levels from the entity; the 57th parenthesis after its reference opens level 257.
+    QTest::newRow("content model going on after a parameter entity")
+        << withDoctype(QStringLiteral("<!ENTITY % p \"<!ELEMENT map ") + QStringLiteral("(").repeated(200)
+                       + reference + QStringLiteral("(").repeated(100000) + QStringLiteral("register")
+                       + QStringLiteral(")").repeated(100200) + QLatin1Char('>'))
+               .toUtf8()
+        << QStringLiteral("Error: document type nested too deeply line 2 col 306");
+    const QStringList forms = {QStringLiteral("<!ENTITY % unused \"%1\">"),
+                               QStringLiteral("<!ENTITY e \"%1\">"),
+                               QStringLiteral("<!ENTITY x SYSTEM \"%1.ent\">"),
+                               QStringLiteral("<!-- don't %1 -->"),
+                               QStringLiteral("<?pi \" %1 ?>"),
+                               QStringLiteral("<!ATTLIST map a CDATA \"%1\">"),
+                               QStringLiteral("<!NOTATION n SYSTEM '%1'>")};
+    QString literals;
+    for (const QString &form : forms)
+        literals += form.arg(QStringLiteral("(").repeated(300));
+    const QString used =
+        QStringLiteral("<!ENTITY % model \"<!ELEMENT map (register|(name,(address)))*>\"> %model;");
+    QTest::newRow("parentheses in literals, comments and instructions are no nesting")
+        << withDoctype(literals + used).toUtf8() << QString();
 
     // Expansions are counted as the parser takes them in, and refused where
     // it stands then: at the end of the reference that starts them.
