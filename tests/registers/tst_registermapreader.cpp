@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 const QColor Orange(230, 115, 0);
@@ -36,6 +38,39 @@ QString deepMap(int levels, const QString &inner = QStringLiteral("DEEP"))
     return QStringLiteral("<?xml version=\"1.0\"?>\n<map>\n<register><address>5</address><name>")
            + QStringLiteral("<n>").repeated(levels) + inner + QStringLiteral("</n>").repeated(levels)
            + QStringLiteral("</name></register>\n</map>\n");
+}
+
+// deepMap(0, inner) with a document type of the given internal subset on
+// line 2: the register is on line 4.
+QString withDoctype(const QString &subset, const QString &inner = QStringLiteral("DEEP"))
+{
+    const QString doctype = QStringLiteral("<!DOCTYPE map [") + subset + QStringLiteral("]>\n<map>");
+    return deepMap(0, inner).replace(QStringLiteral("<map>"), doctype);
+}
+
+// An element declaration whose content model nests `levels` parentheses.
+QString contentModel(int levels, const QString &open = QStringLiteral("("),
+                     const QString &close = QStringLiteral(")"))
+{
+    return QStringLiteral("<!ELEMENT map ") + open.repeated(levels) + QStringLiteral("register")
+           + close.repeated(levels) + QLatin1Char('>');
+}
+
+// Entities e0 to e<levels>, each referring ten times to the next, the last
+// holding `last`; declared from e0 on, so that each refers forward, or from
+// the last on.
+QString entityChain(const QString &last, bool forward, int levels = 9)
+{
+    QStringList declarations;
+    for (int i = 0; i < levels; ++i) {
+        declarations << QStringLiteral("<!ENTITY e%1 \"%2\">")
+                            .arg(i)
+                            .arg(QStringLiteral("&e%1;").arg(i + 1).repeated(10));
+    }
+    declarations << QStringLiteral("<!ENTITY e%1 \"%2\">").arg(levels).arg(last);
+    if (!forward)
+        std::reverse(declarations.begin(), declarations.end());
+    return declarations.join(QString());
 }
 
 QString reg(const QString &address, const QString &name, const QString &body = QString())
@@ -133,6 +168,8 @@ private slots:
     void deepNestingInUtf16();
     void utf16MapReadsAsItsUtf8Twin_data();
     void utf16MapReadsAsItsUtf8Twin();
+    void hostileDocument_data();
+    void hostileDocument();
 
 private:
     QString write(const QString &content, const QString &name = QStringLiteral("map.xml"));
@@ -590,6 +627,106 @@ void TestRegisterMapReader::utf16MapReadsAsItsUtf8Twin()
              QStringLiteral("CTRL39@19 CTRL39 register [EN:0:1 MODE:1:2 RESERVED:3:2 GAIN:5:3] "
                             "Freigabe=1w,Betriebsart=0,Reserved=0w,Verst\u00E4rkung \u2013 39 dB=7"));
     QCOMPARE(read, expected);
+}
+
+void TestRegisterMapReader::hostileDocument_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("error"); // empty when the map is read
+
+    // The parser would recurse once per parenthesis. Refused at the one that
+    // opens level 257: 45 characters of declarations before the first.
+    const QString parentheses = QStringLiteral("<!DOCTYPE registermap [<!ELEMENT registermap ")
+                                + QStringLiteral("(").repeated(100000) + QStringLiteral("register")
+                                + QStringLiteral(")").repeated(100000) + QStringLiteral(">]><registermap/>");
+    const QString deepModel = QStringLiteral("Error: document type nested too deeply line 1 col 302");
+    QTest::newRow("content model of 100,000 parentheses") << parentheses.toUtf8() << deepModel;
+    QTest::newRow("content model of 100,000 parentheses in UTF-16 with a byte-order mark")
+        << utf16(parentheses, false) << deepModel;
+    QTest::newRow("content model one level past the bound")
+        << withDoctype(contentModel(257)).toUtf8()
+        << QStringLiteral("Error: document type nested too deeply line 2 col 286");
+    QTest::newRow("content model at the bound") << withDoctype(contentModel(256)).toUtf8() << QString();
+    QTest::newRow("content model at the bound in UTF-16")
+        << utf16(withDoctype(contentModel(256)), true) << QString();
+
+    // A parameter entity referenced between declarations is read as
+    // declarations; while the parser reads from it, it stands at the end of
+    // the reference.
+    const QString reference = QStringLiteral("\"> %p;");
+    QTest::newRow("parameter entity holding a deep content model")
+        << withDoctype(QStringLiteral("<!ENTITY % p \"") + contentModel(100000) + reference).toUtf8()
+        << QStringLiteral("Error: document type nested too deeply line 2 col 200058");
+    const QString characterReferences =
+        contentModel(100000, QStringLiteral("&#40;"), QStringLiteral("&#x29;"));
+    QTest::newRow("content model of character references in a parameter entity")
+        << withDoctype(QStringLiteral("<!ENTITY % p \"") + characterReferences + reference).toUtf8()
+        << QStringLiteral("Error: document type nested too deeply line 2 col 1100058");
+    // 200 levels from the entity; the 57th parenthesis after its reference opens level 257.
+    QTest::newRow("content model going on after a parameter entity")
+        << withDoctype(QStringLiteral("<!ENTITY % p \"<!ELEMENT map ") + QStringLiteral("(").repeated(200)
+                       + reference + QStringLiteral("(").repeated(100000) + QStringLiteral("register")
+                       + QStringLiteral(")").repeated(100200) + QLatin1Char('>'))
+               .toUtf8()
+        << QStringLiteral("Error: document type nested too deeply line 2 col 306");
+    const QStringList forms = {QStringLiteral("<!ENTITY % unused \"%1\">"),
+                               QStringLiteral("<!ENTITY e \"%1\">"),
+                               QStringLiteral("<!ENTITY x SYSTEM \"%1.ent\">"),
+                               QStringLiteral("<!-- don't %1 -->"),
+                               QStringLiteral("<?pi \" %1 ?>"),
+                               QStringLiteral("<!ATTLIST map a CDATA \"%1\">"),
+                               QStringLiteral("<!NOTATION n SYSTEM '%1'>")};
+    QString literals;
+    for (const QString &form : forms)
+        literals += form.arg(QStringLiteral("(").repeated(300));
+    const QString used =
+        QStringLiteral("<!ENTITY % model \"<!ELEMENT map (register|(name,(address)))*>\"> %model;");
+    QTest::newRow("parentheses in literals, comments and instructions are no nesting")
+        << withDoctype(literals + used).toUtf8() << QString();
+
+    // Expansions are counted as the parser takes them in, and refused where
+    // it stands then: at the end of the reference that starts them.
+    const QString e0 = QStringLiteral("&e0;");
+    const QString expandTooFar = QStringLiteral("Error: entities expand too far line 4 col 40");
+    QTest::newRow("forward chain of entities ending in an element")
+        << withDoctype(entityChain(QStringLiteral("<x/>"), true), e0).toUtf8() << expandTooFar;
+    QTest::newRow("forward chain of entities ending in short text")
+        << withDoctype(entityChain(QStringLiteral("text"), true), e0).toUtf8() << expandTooFar;
+    QTest::newRow("forward chain of entities ending in nothing")
+        << withDoctype(entityChain(QString(), true), e0).toUtf8() << expandTooFar;
+    QTest::newRow("forward chain of entities in an attribute value")
+        << withDoctype(entityChain(QStringLiteral("text"), true))
+               .replace(QStringLiteral("\n<map>"), QStringLiteral("\n<map a=\"&e0;\">"))
+               .toUtf8()
+        << QStringLiteral("Error: entities expand too far line 3 col 12");
+    const QString defaultValue = QStringLiteral("<!ATTLIST map a CDATA \"&e0;\">");
+    QTest::newRow("forward chain of entities in a default attribute value")
+        << withDoctype(entityChain(QStringLiteral("text"), true) + defaultValue).toUtf8()
+        << QStringLiteral("Error: entities expand too far line 2 col 556");
+    QTest::newRow("forward chain of entities within the bound")
+        << withDoctype(entityChain(QStringLiteral("DEEP"), true, 2), e0).toUtf8() << QString();
+    // The parser's own bound sees a chain declared in order, and refuses it
+    // as it declares it.
+    QTest::newRow("chain of entities declared in order")
+        << withDoctype(entityChain(QStringLiteral("<x/>"), false), e0).toUtf8()
+        << QStringLiteral("Error: The XML entity \"e5\" expands to a string that is too large to process "
+                          "(40000 characters > 4096). line 2 col 309");
+    // Parameter entities are expanded as they are declared: 100 times a
+    // million characters, refused at the reference that passes four million.
+    QTest::newRow("parameter entities growing as they are declared")
+        << withDoctype(QStringLiteral("<!ENTITY % a \"%1\"><!ENTITY % b \"%2\"><!ENTITY % c \"%3\">")
+                           .arg(QStringLiteral("x").repeated(1000), QStringLiteral("%a;").repeated(1000),
+                                QStringLiteral("%b;").repeated(100)))
+               .toUtf8()
+        << QStringLiteral("Error: entities expand too far line 2 col 4070");
+}
+
+void TestRegisterMapReader::hostileDocument()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+
+    checkNesting(writeBytes(content), error);
 }
 
 void TestRegisterMapReader::deepNesting()
