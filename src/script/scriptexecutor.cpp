@@ -34,6 +34,7 @@ ScriptExecutor::ScriptExecutor(const QString &script, int loopCount)
     : m_script(script)
     , m_lines(script.split(QLatin1Char('\n')))
     , m_loopCount(qMax(loopCount, 0))
+    , m_passPause(PassPause)
 {
 }
 
@@ -55,6 +56,11 @@ void ScriptExecutor::cancel()
         m_cancelled = true;
     }
     m_pauseEnd.notify_all();
+}
+
+void ScriptExecutor::setPassPause(int ms)
+{
+    m_passPause = std::chrono::milliseconds(ms);
 }
 
 void ScriptExecutor::run()
@@ -80,7 +86,7 @@ void ScriptExecutor::run()
 void ScriptExecutor::pause()
 {
     std::unique_lock<std::mutex> guard(m_pauseMutex);
-    m_pauseEnd.wait_for(guard, PassPause, [this] { return m_cancelled; });
+    m_pauseEnd.wait_for(guard, m_passPause, [this] { return m_cancelled; });
 }
 
 bool ScriptExecutor::step()

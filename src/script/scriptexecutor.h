@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -28,6 +29,9 @@ public:
     // Ends a looping run as setLoop(false) does, but without waiting out the
     // pause: the pass under way still ends, the pause ends at once.
     void cancel();
+    // Set before the start. Lets tests lengthen the pause after a pass
+    // beyond any wait of theirs; the application keeps the 1000 ms.
+    void setPassPause(int ms);
 
     // Runs the line at the current index; false at the end of the script and
     // after an error line.
@@ -54,6 +58,7 @@ private:
     // Number of passes of a looping run, 0 for no limit.
     int m_loopCount = 0;
     std::atomic<bool> m_loop{false};
+    std::chrono::milliseconds m_passPause;
     std::mutex m_pauseMutex;
     std::condition_variable m_pauseEnd;
     bool m_cancelled = false; // guarded by m_pauseMutex

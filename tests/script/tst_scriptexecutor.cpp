@@ -14,6 +14,9 @@ using ReportList = QList<QByteArray>;
 namespace {
 
 constexpr int RunTimeoutMs = 10000;
+// Far beyond any wait below: a run that sits out this pause fails the test.
+constexpr int HourMs = 60 * 60 * 1000;
+constexpr int CancelTimeoutMs = 30000;
 const QString ReadLine = QStringLiteral("R 0x50 (0x01) 0x80");
 
 // The 65 bytes of an I2C command on the wire: report identifier 0, the
@@ -96,6 +99,7 @@ private slots:
     void busyLockSkipsLinesInSilence();
     void loopCountThree();
     void negativeLoopCountRunsUntilCleared();
+    void cancelCutsThePauseShort();
     void errorLineRepeatsEveryPass();
 
 private:
@@ -260,6 +264,36 @@ void TestScriptExecutor::negativeLoopCountRunsUntilCleared()
     QCOMPARE(recorder.events.last(), QStringLiteral("completed"));
     QCOMPARE(recorder.completions(), 1);
     QCOMPARE(recorder.events.count(ReadLine), recorder.events.size() - 1);
+}
+
+// The window's close cancels a looping run and waits for it; the cancel ends
+// the pause at once, so that the wait never lasts out a pause.
+void TestScriptExecutor::cancelCutsThePauseShort()
+{
+    m_fixture = std::make_unique<DeviceFixture>();
+    QVERIFY(m_fixture->waitForOpen());
+    SimBoard::instance().clearLog();
+
+    auto executor = std::make_unique<ScriptExecutor>(QStringLiteral("r 0 0x50 1 0x01"), 0);
+    executor->setLoop(true);
+    executor->setPassPause(HourMs);
+    OutputRecorder recorder(executor.get());
+    executor->start();
+    // By the time its line arrives here the executor is, as a rule, in the
+    // pause; a cancel that comes before the pause ends the run too.
+    const bool firstPass = QTest::qWaitFor([&] { return !recorder.events.isEmpty(); }, RunTimeoutMs);
+    executor->cancel();
+    const bool completed = QTest::qWaitFor([&] { return recorder.completions() > 0; }, CancelTimeoutMs);
+    if (completed)
+        executor->wait();
+    else
+        executor.release(); // still in the pause; destroying it would abort the remaining tests
+    QVERIFY2(firstPass, "the first pass gave no output");
+    QVERIFY2(completed, "the run sat out the pause after the cancel");
+    QCoreApplication::processEvents();
+
+    QCOMPARE(recorder.events, (QStringList{ReadLine, "completed"}));
+    QCOMPARE(SimBoard::instance().writtenReports(), ReportList{readReport(0x50, 0x01, 1)});
 }
 
 void TestScriptExecutor::errorLineRepeatsEveryPass()
