@@ -13,6 +13,9 @@
 namespace {
 
 constexpr std::chrono::milliseconds PassPause(1000);
+// A line that meets the poll tick's exchanges waits for them; the tick comes
+// once a second, so a longer wait means the lock is not coming back soon.
+constexpr int LockWaitMs = 1000;
 // The board carries at most 50 data bytes per transfer.
 constexpr int MaxTransferBytes = 50;
 
@@ -35,6 +38,7 @@ ScriptExecutor::ScriptExecutor(const QString &script, int loopCount)
     , m_lines(script.split(QLatin1Char('\n')))
     , m_loopCount(qMax(loopCount, 0))
     , m_passPause(PassPause)
+    , m_lockWaitMs(LockWaitMs)
 {
 }
 
@@ -51,16 +55,27 @@ bool ScriptExecutor::isLooping() const
 void ScriptExecutor::cancel()
 {
     m_loop = false;
+    AbstractComService *waitingOn = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_pauseMutex);
         m_cancelled = true;
+        waitingOn = m_lockWaitService;
     }
     m_pauseEnd.notify_all();
+    // The transport outlives the run: its owner deletes it on this thread,
+    // after the run has ended.
+    if (waitingOn)
+        waitingOn->wakeLockWaiters();
 }
 
 void ScriptExecutor::setPassPause(int ms)
 {
     m_passPause = std::chrono::milliseconds(ms);
+}
+
+void ScriptExecutor::setLockWait(int ms)
+{
+    m_lockWaitMs = ms;
 }
 
 void ScriptExecutor::run()
@@ -86,7 +101,7 @@ void ScriptExecutor::run()
 void ScriptExecutor::pause()
 {
     std::unique_lock<std::mutex> guard(m_pauseMutex);
-    m_pauseEnd.wait_for(guard, m_passPause, [this] { return m_cancelled; });
+    m_pauseEnd.wait_for(guard, m_passPause, [this] { return m_cancelled.load(); });
 }
 
 bool ScriptExecutor::step()
@@ -106,16 +121,30 @@ bool ScriptExecutor::step()
 
 void ScriptExecutor::execute(ScriptCommand &command)
 {
-    // Asked afresh for every line; a busy lock, also "no board", skips the
-    // line in silence.
+    // Asked afresh for every line. Without a board, or when the wait runs
+    // out, the line is skipped in silence.
     AbstractComService *service = deviceModelInstance ? deviceModelInstance->comService() : nullptr;
-    const DeviceLockGuard lock(service);
+    if (!service)
+        return;
+    const DeviceLockGuard lock(service, lockForLine(service));
     if (!lock.isLocked())
         return;
     if (command.kind == ScriptCommand::Read)
         doRead(service, command);
     else if (command.kind == ScriptCommand::Write)
         doWrite(service, command);
+}
+
+bool ScriptExecutor::lockForLine(AbstractComService *service)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_pauseMutex);
+        m_lockWaitService = service;
+    }
+    const bool locked = service->waitForLock(m_lockWaitMs, m_cancelled);
+    std::lock_guard<std::mutex> guard(m_pauseMutex);
+    m_lockWaitService = nullptr;
+    return locked;
 }
 
 void ScriptExecutor::doRead(AbstractComService *service, ScriptCommand &command)

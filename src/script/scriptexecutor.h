@@ -32,6 +32,11 @@ public:
     // Set before the start. Lets tests lengthen the pause after a pass
     // beyond any wait of theirs; the application keeps the 1000 ms.
     void setPassPause(int ms);
+    // Set before the start: how long a line waits for the device lock while
+    // a board is open, about one poll period by default. 0 makes a busy lock
+    // skip the line at once, as a step needs: the GUI thread, which may hold
+    // the lock, waits for the step's thread.
+    void setLockWait(int ms);
 
     // Runs the line at the current index; false at the end of the script and
     // after an error line.
@@ -58,8 +63,17 @@ private:
     // Number of passes of a looping run, 0 for no limit.
     int m_loopCount = 0;
     std::atomic<bool> m_loop{false};
+    // Takes the device lock for one line, waiting for it while the board is
+    // open; cancel() ends the wait.
+    bool lockForLine(AbstractComService *service);
+
     std::chrono::milliseconds m_passPause;
+    int m_lockWaitMs;
     std::mutex m_pauseMutex;
     std::condition_variable m_pauseEnd;
-    bool m_cancelled = false; // guarded by m_pauseMutex
+    // Set under m_pauseMutex; read without it by the wait for the lock.
+    std::atomic<bool> m_cancelled{false};
+    // The transport whose lock a line waits for, so that cancel() can wake
+    // it; guarded by m_pauseMutex.
+    AbstractComService *m_lockWaitService = nullptr;
 };

@@ -79,6 +79,9 @@ void ScriptingWidget::handleBtnStepExecute()
     const QTextBlock block = cursor.block();
 
     m_executor = new ScriptExecutor(block.text(), 0);
+    // This thread waits for the step below and may not release the lock
+    // meanwhile, so the step never waits for it.
+    m_executor->setLockWait(0);
     connectExecutor();
     m_executor->start(QThread::InheritPriority);
 

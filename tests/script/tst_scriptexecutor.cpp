@@ -97,6 +97,8 @@ private slots:
     void singlePass();
     void noBoardGivesOnlyErrorLines();
     void busyLockSkipsLinesInSilence();
+    void lockHeldWhenThePassStarts_data();
+    void lockHeldWhenThePassStarts();
     void loopCountThree();
     void negativeLoopCountRunsUntilCleared();
     void cancelCutsThePauseShort();
@@ -104,10 +106,10 @@ private slots:
 
 private:
     // Runs the script once on its thread and returns its output with the
-    // completion last.
-    QStringList runOnce(const QString &script);
+    // completion last; a line waits `lockWaitMs` for a busy lock.
+    QStringList runOnce(const QString &script, int lockWaitMs = 1000);
     // A looping run of `count` passes (0 runs once), until it completes.
-    QStringList runLoop(const QString &script, int count);
+    QStringList runLoop(const QString &script, int count, int lockWaitMs = 1000);
 
     std::unique_ptr<DeviceFixture> m_fixture;
 };
@@ -117,15 +119,16 @@ void TestScriptExecutor::cleanup()
     m_fixture.reset();
 }
 
-QStringList TestScriptExecutor::runOnce(const QString &script)
+QStringList TestScriptExecutor::runOnce(const QString &script, int lockWaitMs)
 {
-    return runLoop(script, 0);
+    return runLoop(script, 0, lockWaitMs);
 }
 
-QStringList TestScriptExecutor::runLoop(const QString &script, int count)
+QStringList TestScriptExecutor::runLoop(const QString &script, int count, int lockWaitMs)
 {
     ScriptExecutor executor(script, count);
     executor.setLoop(count != 0);
+    executor.setLockWait(lockWaitMs);
     OutputRecorder recorder(&executor);
     executor.start();
     if (!QTest::qWaitFor([&] { return recorder.completions() > 0; }, RunTimeoutMs))
@@ -221,14 +224,85 @@ void TestScriptExecutor::busyLockSkipsLinesInSilence()
     m_fixture = std::make_unique<DeviceFixture>();
     QVERIFY(m_fixture->waitForOpen());
     SimBoard::instance().clearLog();
+    // Held for the whole run: each line's wait runs out, however short.
     QVERIFY(m_fixture->service->tryLock());
-    const QStringList output = runOnce(QStringLiteral("r 0 0x50 1 0x01\nw 0 0x50 1 0x02 0x01"));
+    const QStringList output = runOnce(QStringLiteral("r 0 0x50 1 0x01\nw 0 0x50 1 0x02 0x01"), 1);
     m_fixture->service->unlock();
     QCOMPARE(output, QStringList{"completed"});
     QVERIFY(SimBoard::instance().writtenReports().isEmpty());
 
     // Free again, the same script runs.
     QCOMPARE(runOnce(QStringLiteral("r 0 0x50 1 0x01")), (QStringList{ReadLine, "completed"}));
+}
+
+void TestScriptExecutor::lockHeldWhenThePassStarts_data()
+{
+    QTest::addColumn<bool>("attached");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QStringList>("output");
+    QTest::addColumn<ReportList>("wire");
+
+    QTest::newRow("board attached: every line runs, in order")
+        << true << false
+        << QStringList{ReadLine, "W 0x50 (0x02) 0x01", "R 0x50 (0x02) 0x01", "completed"}
+        << ReportList{readReport(0x50, 0x01, 1), writeReport(0x50, 0x02, 1, bytes({0x01})),
+                      readReport(0x50, 0x02, 1)};
+    QTest::newRow("no board: the lines are skipped at once")
+        << false << false << QStringList{"completed"} << ReportList{};
+    QTest::newRow("cancelled while waiting: the run completes at once")
+        << true << true << QStringList{"completed"} << ReportList{};
+}
+
+// Another thread holds the device lock when the pass starts: this one while
+// the board is open, as the poll tick does, or the poll thread without a
+// board. The lines wait for as long as it takes, so only what the test does
+// ends the wait.
+void TestScriptExecutor::lockHeldWhenThePassStarts()
+{
+    QFETCH(bool, attached);
+    QFETCH(bool, cancel);
+    QFETCH(QStringList, output);
+    QFETCH(ReportList, wire);
+
+    m_fixture = std::make_unique<DeviceFixture>(attached ? DeviceFixture::Attached : DeviceFixture::Detached);
+    AbstractComService *service = m_fixture->service;
+    if (attached) {
+        QVERIFY(m_fixture->waitForOpen());
+        QVERIFY(service->tryLock());
+    }
+    SimBoard::instance().clearLog();
+
+    auto executor = std::make_unique<ScriptExecutor>(
+        QStringLiteral("r 0 0x50 1 0x01\nw 0 0x50 1 0x02 0x01\nr 0 0x50 1 0x02"), 0);
+    executor->setLockWait(HourMs);
+    OutputRecorder recorder(executor.get());
+    executor->start();
+
+    bool waited = !attached;
+    bool endedWhileHeld = true;
+    if (attached) {
+        waited = QTest::qWaitFor([&] { return service->lockWaiters() == 1 || executor->isFinished(); },
+                                 CancelTimeoutMs)
+                 && service->lockWaiters() == 1;
+        if (cancel) {
+            // Cancelled, the run must end while the lock is still held.
+            executor->cancel();
+            endedWhileHeld = QTest::qWaitFor([&] { return executor->isFinished(); }, CancelTimeoutMs);
+        }
+        service->unlock();
+    }
+    const bool completed = QTest::qWaitFor([&] { return recorder.completions() > 0; }, CancelTimeoutMs);
+    if (completed)
+        executor->wait();
+    else
+        executor.release(); // still waiting; destroying it would abort the remaining tests
+    QVERIFY2(waited, "the first line did not wait for the lock");
+    QVERIFY2(completed, "the run did not complete");
+    QVERIFY2(endedWhileHeld, "the cancel did not end the wait");
+    QCoreApplication::processEvents();
+
+    QCOMPARE(recorder.events, output);
+    QCOMPARE(SimBoard::instance().writtenReports(), wire);
 }
 
 void TestScriptExecutor::loopCountThree()

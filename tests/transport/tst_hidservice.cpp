@@ -8,6 +8,7 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -16,6 +17,9 @@ namespace {
 
 const QString Unresponsive = QStringLiteral("device 1 Device unresponsive. Disconnecting!!");
 const QString Connected = QStringLiteral("probe 0 USB Device: VID:0x04D8 PID:0x0A1F");
+// Far beyond any wait below: a wait for the lock that runs this long fails the test.
+constexpr int HourMs = 60 * 60 * 1000;
+constexpr int HangTimeoutMs = 30000;
 
 // Whether another thread gets the lock while this one may hold it.
 bool tryLockElsewhere(AbstractComService &service)
@@ -64,6 +68,8 @@ private slots:
     void openWhileOpenKeepsTheHandle();
     void reportSizesTakeEffectAtNextOpen_data();
     void reportSizesTakeEffectAtNextOpen();
+    void waitForLockEnds_data();
+    void waitForLockEnds();
 
     // The poll loop and the device lock.
     void noBoardAtStartKeepsLockAndStaysSilent();
@@ -294,6 +300,65 @@ void TestHIDService::reportSizesTakeEffectAtNextOpen()
     QCOMPARE(board.writtenReports().last(), QByteArray(1, '\0') + QByteArray(outBuffer, char(0x11)));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(m_service->inBuffer()), inBuffer),
              reply.left(inBuffer));
+}
+
+void TestHIDService::waitForLockEnds_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("locked");
+
+    QTest::newRow("an unlock hands the lock over") << "unlock" << true;
+    QTest::newRow("the board closing ends the wait") << "close" << false;
+    QTest::newRow("abandoning ends the wait") << "abandon" << false;
+    QTest::newRow("no board open: no wait at all") << "no board" << false;
+}
+
+// This thread holds the lock, as a poll tick does, while another waits for it.
+void TestHIDService::waitForLockEnds()
+{
+    QFETCH(QString, end);
+    QFETCH(bool, locked);
+
+    const bool noBoard = end == QLatin1String("no board");
+    if (!noBoard)
+        QVERIFY(m_service->open());
+    QVERIFY(m_service->tryLock());
+    std::atomic<bool> abandon{false};
+    std::atomic<int> result{-1};
+    std::thread waiter([&] {
+        const bool got = m_service->waitForLock(HourMs, abandon);
+        result = got ? 1 : 0;
+        if (got)
+            m_service->unlock();
+    });
+
+    bool waiting = noBoard;
+    if (!noBoard) {
+        waiting = QTest::qWaitFor([&] { return m_service->lockWaiters() == 1 || result != -1; }, HangTimeoutMs)
+                  && result == -1;
+        if (end == QLatin1String("unlock")) {
+            m_service->unlock();
+        } else if (end == QLatin1String("close")) {
+            m_service->close();
+        } else {
+            abandon = true;
+            m_service->wakeLockWaiters();
+        }
+    }
+    const bool ended = QTest::qWaitFor([&] { return result != -1; }, HangTimeoutMs);
+    if (!ended) {
+        // Frees a waiter that the mechanism left behind, so that it can be joined.
+        abandon = true;
+        m_service->wakeLockWaiters();
+    }
+    waiter.join();
+    if (end != QLatin1String("unlock"))
+        m_service->unlock();
+
+    QVERIFY2(waiting, "the other thread did not wait for the lock");
+    QVERIFY2(ended, "the wait did not end");
+    QCOMPARE(result == 1, locked);
+    QCOMPARE(m_service->lockWaiters(), 0);
 }
 
 void TestHIDService::noBoardAtStartKeepsLockAndStaysSilent()

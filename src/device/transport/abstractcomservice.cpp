@@ -84,11 +84,50 @@ bool AbstractComService::tryLock()
 void AbstractComService::unlock()
 {
     m_mutex.unlock();
+    wakeLockWaiters();
 }
 
 void AbstractComService::lock()
 {
     m_mutex.lock();
+}
+
+bool AbstractComService::waitForLock(int msecs, const std::atomic<bool> &abandon)
+{
+    // No board: the poll thread holds the lock until one opens, so give up
+    // without touching the waiters' mutex.
+    if (m_mutex.try_lock())
+        return true;
+    if (msecs <= 0 || !isOpen())
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msecs);
+    std::unique_lock<std::mutex> events(m_lockEventMutex);
+    ++m_lockWaiters;
+    bool locked = false;
+    for (;;) {
+        if (m_mutex.try_lock()) {
+            locked = true;
+            break;
+        }
+        if (!isOpen() || abandon || std::chrono::steady_clock::now() >= deadline)
+            break;
+        m_lockEvent.wait_until(events, deadline);
+    }
+    --m_lockWaiters;
+    return locked;
+}
+
+void AbstractComService::wakeLockWaiters()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lockEventMutex);
+    }
+    m_lockEvent.notify_all();
+}
+
+int AbstractComService::lockWaiters() const
+{
+    return m_lockWaiters;
 }
 
 void AbstractComService::setProductId(quint16 productId)

@@ -40,8 +40,17 @@ public:
     virtual void stopPolling();
     virtual bool waitForStop(int msecs);
     virtual bool tryLock();
+    // Wakes the callers waiting in waitForLock, so that they take the lock now
+    // free, or see that the board has closed.
     virtual void unlock();
     virtual void lock();
+    // Takes the device lock, waiting up to `msecs` while a board is open. Gives
+    // up at once when no board is open, when the board closes, or when
+    // `abandon` is set and wakeLockWaiters() is called. False without the lock.
+    virtual bool waitForLock(int msecs, const std::atomic<bool> &abandon);
+    virtual void wakeLockWaiters();
+    // How many callers wait in waitForLock now.
+    virtual int lockWaiters() const;
     virtual void setProductId(quint16 productId);
     virtual void setVendorId(quint16 vendorId);
     // Sizes below 1 are refused. The sizes take effect at the next open.
@@ -86,6 +95,12 @@ protected:
 private:
     std::mutex m_stopMutex;
     std::condition_variable m_stopAsked;
+    // Told of every release of the device lock and every close, so that a
+    // waiter that checked the lock and the board under m_lockEventMutex
+    // cannot miss either.
+    std::mutex m_lockEventMutex;
+    std::condition_variable m_lockEvent;
+    std::atomic<int> m_lockWaiters{0};
 };
 
 Q_DECLARE_METATYPE(AbstractComService::STATUS)

@@ -77,6 +77,21 @@ void ComServiceDecorator::lock()
     m_service->lock();
 }
 
+bool ComServiceDecorator::waitForLock(int msecs, const std::atomic<bool> &abandon)
+{
+    return m_service->waitForLock(msecs, abandon);
+}
+
+void ComServiceDecorator::wakeLockWaiters()
+{
+    m_service->wakeLockWaiters();
+}
+
+int ComServiceDecorator::lockWaiters() const
+{
+    return m_service->lockWaiters();
+}
+
 void ComServiceDecorator::setProductId(quint16 productId)
 {
     m_service->setProductId(productId);

@@ -24,6 +24,9 @@ public:
     bool tryLock() override;
     void unlock() override;
     void lock() override;
+    bool waitForLock(int msecs, const std::atomic<bool> &abandon) override;
+    void wakeLockWaiters() override;
+    int lockWaiters() const override;
     void setProductId(quint16 productId) override;
     void setVendorId(quint16 vendorId) override;
     void setReportSizes(int inSize, int outSize) override;

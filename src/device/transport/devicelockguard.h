@@ -12,6 +12,11 @@ public:
         : m_service(service && service->tryLock() ? service : nullptr)
     {
     }
+    // Takes over the lock that the caller has taken already, when `locked`.
+    DeviceLockGuard(AbstractComService *service, bool locked)
+        : m_service(locked ? service : nullptr)
+    {
+    }
     ~DeviceLockGuard()
     {
         if (m_service)

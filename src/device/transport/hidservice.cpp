@@ -78,6 +78,8 @@ bool HIDService::close()
     m_outBufferSize = 0;
     m_inBufferSize = 0;
     m_responsive = false;
+    // A caller waiting for the lock gives up: there is no board to wait for.
+    wakeLockWaiters();
     return true;
 }
 
@@ -148,6 +150,7 @@ void HIDService::run()
         } else if (open()) {
             emit probeStatus(CONNECTED, connectedText());
             deviceLock.unlock();
+            wakeLockWaiters();
             period = m_pollPeriodMs;
         }
         sleepUnlessStopped(period);

@@ -39,7 +39,9 @@ private:
     bool failExchange();
     QString connectedText() const;
 
-    hid_device_ *m_device = nullptr;
+    // Set and cleared by the poll thread under the device lock; atomic, so
+    // that others may ask whether a board is open without taking the lock.
+    std::atomic<hid_device_ *> m_device{nullptr};
     std::atomic<bool> m_responsive{false};
     // The sizes the buffers were made with at open; the report sizes may
     // have been changed since.
