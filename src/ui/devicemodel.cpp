@@ -30,6 +30,13 @@ DeviceModel::DeviceModel(QWidget *parent)
     connect(m_pollTimer, &QTimer::timeout, this, &DeviceModel::updateTopWidget, Qt::DirectConnection);
 }
 
+DeviceModel::~DeviceModel()
+{
+    // Nothing may reach a model that is gone; a newer model keeps its place.
+    if (deviceModelInstance == this)
+        deviceModelInstance = nullptr;
+}
+
 QList<QWidget *> &DeviceModel::tabs()
 {
     // Pages, in tab order: "&General USB", "Register Map", "Script".

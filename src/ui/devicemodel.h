@@ -15,6 +15,7 @@ class DeviceModel : public AbstractDevice
 
 public:
     explicit DeviceModel(QWidget *parent);
+    ~DeviceModel() override;
 
     QList<QWidget *> &tabs() override;
     QWidget *headerWidget() override;

@@ -140,6 +140,7 @@ private slots:
     void tabsInOrderFirstCurrentWithoutChange();
     void applicationWindow();
     void applicationMenus();
+    void deviceModelInstanceGoesWithItsModel();
     void autoPollDrivesTheTimer();
     void tickRefreshesThePagesBeforeThePanel();
     void statusBarStartsDisconnectedUncoloured();
@@ -255,6 +256,23 @@ void TestMainWindow::applicationWindow()
     QCOMPARE(app.model->parent(), &app.window);
     QCOMPARE(app.model->currentSlave(), app.slave);
     QCOMPARE(app.model->comService(), app.service);
+}
+
+void TestMainWindow::deviceModelInstanceGoesWithItsModel()
+{
+    {
+        AppFixture app(AppFixture::Detached);
+        QCOMPARE(deviceModelInstance, app.model);
+    }
+    QCOMPARE(deviceModelInstance, nullptr);
+
+    auto *older = new DeviceModel(nullptr);
+    auto *newer = new DeviceModel(nullptr);
+    QCOMPARE(deviceModelInstance, newer);
+    delete older;
+    QCOMPARE(deviceModelInstance, newer);
+    delete newer;
+    QCOMPARE(deviceModelInstance, nullptr);
 }
 
 void TestMainWindow::applicationMenus()

@@ -46,7 +46,7 @@ protected:
     int m_currentSlaveIndex = 0;
 };
 
-// The one device model, set by its constructor and never cleared. Pages and
-// the script executor reach the transport and the current chip through it,
-// afresh for every action.
+// The one device model, set by its constructor and cleared by its destructor.
+// Pages and the script executor reach the transport and the current chip
+// through it, afresh for every action.
 extern AbstractDevice *deviceModelInstance;
