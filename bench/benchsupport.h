@@ -27,6 +27,15 @@ inline bool waitFor(const std::function<bool()> &condition, int timeoutMs)
     return true;
 }
 
+// Runs the event loop for `ms`, as it runs while the user waits.
+inline void runEventsFor(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 // Whether the poll thread has opened the board: it holds the device lock
 // while no board is open and releases it right after the open.
 inline bool boardOpen(AbstractComService *service)

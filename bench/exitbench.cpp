@@ -57,14 +57,6 @@ struct Case
     std::vector<Moment> moments;
 };
 
-void runEventsFor(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 int shownLines(const QTextBrowser &console)
 {
     return console.document()->isEmpty() ? 0 : console.document()->blockCount();
@@ -79,9 +71,9 @@ QString scriptOfReads()
 }
 
 // A looping run of the script, started as the user starts it, right after a
-// poll tick. A line that finds the device lock taken is skipped in silence;
-// by then the scan that follows the open and the tick have had their turn
-// with the lock, and the next tick comes a second later, after the first pass.
+// poll tick. A line that finds the device lock taken waits for it; by then the
+// scan that follows the open and the tick have had their turn with the lock,
+// and the next tick comes a second later, after the first pass.
 QTextBrowser *startLoopingScript(MainWindow &window, DeviceModel &device)
 {
     auto *editor = window.findChild<CodeEditor *>();

@@ -1,7 +1,8 @@
 // Script lines per second through ScriptExecutor against the simulated board
 // with no latency, beside bare hidapi write/read pairs on the same board, so
 // that the executor's own cost per line shows: the time per line less the
-// time per bare exchange.
+// time per bare exchange. Before the board is attached, the time of a pass of
+// 20 lines without a board, which skips every line at once.
 
 #include "device/transport/abstractcomservice.h"
 #include "device/transport/hidservice.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,8 @@ constexpr quint16 ProductId = 0x0A1F;
 constexpr int Lines = 20000;
 constexpr int Exchanges = 100000;
 constexpr int Rounds = 5;
+constexpr int NoBoardLines = 20;
+constexpr int NoBoardPasses = 2000;
 
 // Counts the executor's output lines on the GUI thread, as the page receives them.
 class OutputCounter : public QObject
@@ -57,6 +61,27 @@ double scriptLines(const QString &script)
     return counter.lines == Lines ? perSecond(Lines, elapsed) : 0.0;
 }
 
+// The median time of a pass of 20 lines while the poll loop holds the lock
+// for want of a board, thread start and end included.
+double noBoardPassUs()
+{
+    QStringList lines;
+    for (int i = 0; i < NoBoardLines; ++i)
+        lines << QStringLiteral("r 0, 0x50, 1, 0x01");
+    const QString script = lines.join(QLatin1Char('\n'));
+    std::vector<double> us;
+    for (int pass = 0; pass < NoBoardPasses; ++pass) {
+        ScriptExecutor executor(script, 0);
+        QElapsedTimer timer;
+        timer.start();
+        executor.start();
+        executor.wait();
+        us.push_back(double(timer.nsecsElapsed()) / 1e3);
+    }
+    std::sort(us.begin(), us.end());
+    return us[us.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -68,11 +93,19 @@ int main(int argc, char *argv[])
     SimBoard &board = SimBoard::instance();
     board.reset();
     board.setIdentifiers(VendorId, ProductId);
+    board.detach();
 
     QWidget window;
     auto *model = new DeviceModel(&window);
     model->setComService(new HostComService(new HIDService(ProductId, VendorId)));
     AbstractComService *service = model->comService();
+    // The poll loop holds the lock once it runs without a board.
+    if (!waitFor([&board] { return board.openCalls() >= 1; }, 5000)) {
+        std::printf("the poll loop did not start\n");
+        return 1;
+    }
+    const double noBoardUs = noBoardPassUs();
+    board.attach();
     if (!waitFor([service] { return boardOpen(service); }, 5000)) {
         std::printf("the simulated board did not open\n");
         return 1;
@@ -99,6 +132,7 @@ int main(int argc, char *argv[])
     }
 
     const double ownCostUs = (1.0 / executor - 1.0 / bare) * 1e6;
+    std::printf("no board: a pass of %d lines takes %.1f us in the median\n", NoBoardLines, noBoardUs);
     std::printf("bare hid_write/hid_read_timeout pairs: %.0f per second\n", bare);
     std::printf("script lines through ScriptExecutor: %.0f per second\n", executor);
     std::printf("lines %.0f/s, bare %.0f/s, ratio %.3f, executor's own cost %.2f us per line\n", executor, bare,
