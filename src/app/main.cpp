@@ -11,7 +11,9 @@
 int main(int argc, char *argv[])
 {
     // First of all: a SIGTERM or Ctrl+C while the window is built then ends
-    // the program as a close does, once the event loop runs.
+    // the program as a close does, once the event loop runs. The signals stay
+    // caught until the process ends, so that one more during the teardown
+    // below, when the handler object is gone first, does not kill it.
     QuitSignalHandler::catchSignals();
     QApplication app(argc, argv);
 
