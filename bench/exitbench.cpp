@@ -9,22 +9,19 @@
 // the pause after that pass, which the close cuts short.
 
 #include "app/mainwindow.h"
-#include "benchsupport.h"
 #include "device/registers/dmrx318slave.h"
 #include "device/transport/hidservice.h"
 #include "device/transport/hostcomservice.h"
 #include "script/codeeditor.h"
 #include "simboard.h"
 #include "ui/devicemodel.h"
+#include "windowbenchsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QStringList>
 #include <QTextBrowser>
-#include <QTextDocument>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -57,19 +54,6 @@ struct Case
     std::vector<Moment> moments;
 };
 
-int shownLines(const QTextBrowser &console)
-{
-    return console.document()->isEmpty() ? 0 : console.document()->blockCount();
-}
-
-QString scriptOfReads()
-{
-    QStringList lines;
-    for (int i = 0; i < ScriptLines; ++i)
-        lines << QStringLiteral("r 0, 0x50, 1, 0x01");
-    return lines.join(QLatin1Char('\n'));
-}
-
 // A looping run of the script, started as the user starts it, right after a
 // poll tick. A line that finds the device lock taken waits for it; by then the
 // scan that follows the open and the tick have had their turn with the lock,
@@ -82,15 +66,9 @@ QTextBrowser *startLoopingScript(MainWindow &window, DeviceModel &device)
     auto *console = window.findChild<QTextBrowser *>(QStringLiteral("m_textBrowserScriptResults"));
     if (!editor || !loop || !execute || !console)
         return nullptr;
-    editor->setPlainText(scriptOfReads());
+    editor->setPlainText(scriptOfReads(ScriptLines, false));
     loop->setChecked(true);
-    // The tick's own exchanges run first: they are connected before this.
-    bool ticked = false;
-    const QMetaObject::Connection tick =
-        QObject::connect(device.pollTimer(), &QTimer::timeout, [&ticked] { ticked = true; });
-    const bool afterTick = waitFor([&ticked] { return ticked; }, 5000);
-    QObject::disconnect(tick);
-    if (!afterTick)
+    if (!waitForTick(device))
         return nullptr;
     execute->click();
     return console;

@@ -6,22 +6,18 @@
 // tick's period, and the lines run are set against the lines asked for.
 
 #include "app/mainwindow.h"
-#include "benchsupport.h"
 #include "device/registers/dmrx318slave.h"
 #include "device/transport/hidservice.h"
 #include "device/transport/hostcomservice.h"
 #include "script/codeeditor.h"
 #include "simboard.h"
 #include "ui/devicemodel.h"
+#include "windowbenchsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStringList>
-#include <QTextBrowser>
-#include <QTextDocument>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -49,30 +45,11 @@ struct Page
     QTextBrowser *console;
 };
 
-int shownLines(const QTextBrowser &console)
-{
-    return console.document()->isEmpty() ? 0 : console.document()->blockCount();
-}
-
-QString scriptOfReads()
-{
-    QStringList lines;
-    for (int i = 0; i < ScriptLines; ++i)
-        lines << QStringLiteral("r 0, 0x50, 1, 0x%1").arg(i + 1, 2, 16, QLatin1Char('0'));
-    return lines.join(QLatin1Char('\n'));
-}
-
 // Waits for the end of a tick's exchanges, then for `delayMs` more, with the
 // event loop running as it does for the user; false when no tick comes.
 bool waitAfterTick(DeviceModel &device, int delayMs)
 {
-    bool ticked = false;
-    // Connected after the pages: it runs once their exchanges are done.
-    const QMetaObject::Connection tick =
-        QObject::connect(device.pollTimer(), &QTimer::timeout, [&ticked] { ticked = true; });
-    const bool afterTick = waitFor([&ticked] { return ticked; }, 5000);
-    QObject::disconnect(tick);
-    if (!afterTick)
+    if (!waitForTick(device))
         return false;
     runEventsFor(delayMs);
     return true;
@@ -125,7 +102,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the simulated board did not open\n");
         return 1;
     }
-    page.editor->setPlainText(scriptOfReads());
+    page.editor->setPlainText(scriptOfReads(ScriptLines, true));
     page.loop->setChecked(true);
     page.passes->setValue(passes);
 
