@@ -854,13 +854,13 @@ void TestRegisterMapReader::hostileDocument_data()
     QTest::newRow("chain of entities declared in order")
         << withDoctype(entityChain(QStringLiteral("<x/>"), false), e0).toUtf8()
         << QStringLiteral("Error: entities expand too far line 2 col 47") << QStringList();
-    // A reference to a parameter entity in an entity's text is refused by the parser.
+    // More than 16 references to parameter entities are refused.
     QTest::newRow("parameter entities growing as they are declared")
         << withDoctype(QStringLiteral("<!ENTITY % a \"%1\"><!ENTITY % b \"%2\"><!ENTITY % c \"%3\">")
                            .arg(QStringLiteral("x").repeated(1000), QStringLiteral("%a;").repeated(1000),
                                QStringLiteral("%b;").repeated(100)))
                .toUtf8()
-        << QStringLiteral("Error: Unexpected '%'. line 2 col 1046") << QStringList();
+        << QStringLiteral("Error: entities expand too far line 2 col 1093") << QStringList();
 
     // 1 MB of distinct declarations, each of which the DOM's parser checked
     // against all before it.
@@ -879,7 +879,7 @@ void TestRegisterMapReader::hostileDocument_data()
     QTest::newRow("16 MB of plain elements")
         << (QStringLiteral("<map>") + QStringLiteral("<a/>").repeated(4000000) + QStringLiteral("</map>"))
                .toUtf8()
-        << QStringLiteral("Error: document too large line 1 col 1993337") << QStringList();
+        << QStringLiteral("Error: document too large line 1 col 1328893") << QStringList();
     QByteArray large = wrap(reg(QStringLiteral("5"), QStringLiteral("DEEP"))).toUtf8();
     large.append(QByteArray(16 * 1024 * 1024, ' '));
     QTest::newRow("a file larger than 16 MB")
@@ -891,7 +891,7 @@ void TestRegisterMapReader::hostileDocument_data()
                + QStringLiteral("\">]>\n<map><register><address>5</address><name>")
                + QStringLiteral("&e;").repeated(780) + QStringLiteral("</name></register></map>"))
                .toUtf8()
-        << QStringLiteral("Error: document too large line 2 col 1538") << QStringList();
+        << QStringLiteral("Error: document too large line 2 col 1040") << QStringList();
     // The parser bounds each expansion, not their sum, and holds the text of
     // all as one token: 400 million characters from 300 KB.
     QTest::newRow("an entity of 4,000 characters referenced 100,000 times in one text")
@@ -906,7 +906,31 @@ void TestRegisterMapReader::hostileDocument_data()
         << withDoctype(QStringLiteral("<!ENTITY % big \"<!--") + QStringLiteral("x").repeated(4000)
                + QStringLiteral("-->\">") + QStringLiteral("%big;").repeated(200000))
                .toUtf8()
-        << QStringLiteral("Error: entities expand too far line 2 col 14280") << QStringList();
+        << QStringLiteral("Error: entities expand too far line 2 col 4120") << QStringList();
+    // The parser checks each attribute against the ones before it, each
+    // attribute definition against the ones before it, and each element
+    // against all definitions: 100,000 attributes take 45 s, 30,000
+    // definitions 13 s.
+    QString attributes;
+    for (int i = 0; i < 100000; ++i)
+        attributes += QStringLiteral(" a%1=\"v\"").arg(i);
+    QTest::newRow("a start tag of 100,000 attributes")
+        << (QStringLiteral("<map>\n<register") + attributes + QStringLiteral("/></map>")).toUtf8()
+        << QStringLiteral("Error: document too large line 2 col 0") << QStringList();
+    QString definitions;
+    for (int i = 0; i < 30000; ++i)
+        definitions += QStringLiteral("<!ATTLIST register a%1 CDATA \"v\">").arg(i);
+    QTest::newRow("30,000 attribute definitions")
+        << withDoctype(definitions).toUtf8() << QStringLiteral("Error: document too large line 2 col 15")
+        << QStringList();
+    QTest::newRow("2,000 attribute definitions and 300,000 elements")
+        << withDoctype(QStringLiteral("<!ATTLIST a") + QStringLiteral(" d CDATA #IMPLIED").repeated(2000)
+               + QLatin1Char('>'))
+               .replace(QStringLiteral("<name>DEEP</name>"),
+                   QStringLiteral("<name>") + QStringLiteral("<b/>").repeated(300000)
+                       + QStringLiteral("</name>"))
+               .toUtf8()
+        << QStringLiteral("Error: document too large line 4 col 382404") << QStringList();
     // Parameter entities that refer on through character references, ending
     // in nothing: ten million expansions add no character.
     QString parameters;

@@ -43,12 +43,24 @@ const qint64 MaxExpansions = 1000000;
 
 // What the document may cost, in bytes of the DOM's memory as it spends them
 // roughly: a map of 256 registers with 16 fields each costs some 12 MB.
-const qint64 MaxCost = 96 * 1024 * 1024;
+const qint64 MaxCost = 64 * 1024 * 1024;
 const int NodeCost = 200;
 const int AttributeCost = 400;
 const int CharacterCost = 2;
 
-// The prolog is read ahead in pieces of this many characters.
+// Where the parser takes more than linear time: it checks each attribute of
+// a start tag against the ones before it, each attribute definition of the
+// document type against the ones before it, and each element against all
+// definitions. So the attributes of a start tag, the definitions and the
+// references to parameter entities, which may add definitions, are bounded
+// before the parser reads them, and each element costs a share of the
+// definitions.
+const int MaxAttributes = 256;
+const int MaxAttributeDefinitions = 2048;
+const int MaxParameterReferences = 16;
+const int DefinitionsPerCost = 4;
+
+// The text is handed to the parser in pieces of this many characters.
 const int PieceSize = 65536;
 
 const QString ElementsTooDeep = QStringLiteral("elements nested too deeply");
@@ -144,6 +156,98 @@ QString predefined(const QStringRef &name)
         return QString();
     const char32_t character = code;
     return QString::fromUcs4(&character, 1);
+}
+
+// Hands the piece of text from `from` on to `take`; returns where it ends.
+template<typename Take>
+int piece(const QString &text, int from, Take take)
+{
+    int end = qMin(from + PieceSize, text.size());
+    if (end < text.size() && text.at(end - 1).isHighSurrogate())
+        --end;
+    take(text.mid(from, end - from));
+    return end;
+}
+
+// Makes every reference in the text blanks, carrying `blanking` from one piece to the next.
+void blank(QString &text, bool &blanking)
+{
+    for (QChar &c : text) {
+        if (c == QLatin1Char('&') || c == QLatin1Char('%')) {
+            blanking = true;
+        } else if (!blanking) {
+            continue;
+        } else if (c == QLatin1Char(';')) {
+            blanking = false;
+        } else if (!isNameCharacter(c) && c != QLatin1Char('#')) {
+            blanking = false;
+            continue;
+        }
+        c = QLatin1Char(' ');
+    }
+}
+
+// The attribute definitions that the attribute-list declarations in the text
+// make at most: each takes a name, a type and a default, three words.
+int attributeDefinitions(const QStringRef &text)
+{
+    const QLatin1String attlist("<!ATTLIST");
+    int count = 0;
+    for (int i = text.indexOf(attlist); i >= 0; i = text.indexOf(attlist, i)) {
+        int words = 0;
+        bool inWord = false;
+        QChar quote;
+        for (i += attlist.size(); i < text.size() && (!quote.isNull() || text.at(i) != QLatin1Char('>'));
+             ++i) {
+            const QChar c = text.at(i);
+            if (!quote.isNull()) {
+                quote = c == quote ? QChar() : quote;
+                continue;
+            }
+            if (c == QLatin1Char('"') || c == QLatin1Char('\''))
+                quote = c;
+            if (c.isSpace()) {
+                inWord = false;
+            } else if (!inWord) {
+                inWord = true;
+                ++words;
+            }
+        }
+        count += words / 3;
+    }
+    return count;
+}
+
+// The start tag with the most attributes in the text, counted by their '='
+// outside quoted values, as an offset; `most` is their number.
+int mostAttributes(const QString &text, int &most)
+{
+    most = 0;
+    int at = 0;
+    for (int i = text.indexOf(QLatin1Char('<')); i >= 0 && i + 1 < text.size();
+         i = text.indexOf(QLatin1Char('<'), i)) {
+        const int start = i++;
+        const QChar first = text.at(i);
+        if (!first.isLetter() && first != QLatin1Char('_') && first != QLatin1Char(':')
+            && first.unicode() < 0x80)
+            continue;
+        int count = 0;
+        QChar quote;
+        for (; i < text.size() && (!quote.isNull() || text.at(i) != QLatin1Char('>')); ++i) {
+            const QChar c = text.at(i);
+            if (!quote.isNull())
+                quote = c == quote ? QChar() : quote;
+            else if (c == QLatin1Char('"') || c == QLatin1Char('\''))
+                quote = c;
+            else if (c == QLatin1Char('='))
+                ++count;
+        }
+        if (count > most) {
+            most = count;
+            at = start;
+        }
+    }
+    return at;
 }
 
 enum class Reference { None, Parameter, General, Nesting };
@@ -251,6 +355,8 @@ private:
     // The most expansions that a reference to an entity whose text refers on may take.
     qint64 m_nestedExpansions = 1;
     qint64 m_cost = 0;
+    // What each element costs for the attribute definitions it is checked against.
+    int m_definitionCost = 0;
     // Entities whose text holds no reference and no markup, with that text.
     QHash<QString, QString> m_plainEntities;
     // External parsed entities, which the parser passes over without a word.
@@ -272,12 +378,17 @@ DocumentBuilder::DocumentBuilder(const QString &text)
 
 bool DocumentBuilder::build(QDomDocument &document, QString &message, int &line, int &column)
 {
-    if (countPrologReferences())
-        m_reader.addData(m_text);
+    countPrologReferences();
+    // Handed over in pieces, so that the parser holds no second copy of the text.
+    int fed = 0;
     while (m_refusal.isEmpty()) {
         const QXmlStreamReader::TokenType token = m_reader.readNext();
-        if (token == QXmlStreamReader::Invalid)
-            break;
+        if (token == QXmlStreamReader::Invalid) {
+            if (m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || fed == m_text.size())
+                break;
+            fed = piece(m_text, fed, [this](const QString &piece) { m_reader.addData(piece); });
+            continue;
+        }
         const qint64 end = m_reader.characterOffset();
         m_raw = m_text.midRef(int(m_end), int(end - m_end));
         m_end = end;
@@ -476,6 +587,7 @@ bool DocumentBuilder::doctype()
 {
     if (!countContentReferences())
         return false;
+    m_definitionCost = attributeDefinitions(m_reader.text()) / DefinitionsPerCost;
     const QXmlStreamEntityDeclarations entities = m_reader.entityDeclarations();
     const QXmlStreamNotationDeclarations notations = m_reader.notationDeclarations();
     QVector<Declaration> order = declarationsIn(m_reader.text());
@@ -555,7 +667,7 @@ bool DocumentBuilder::startElement()
     if (++m_depth > MaxDepth)
         return refuse(ElementsTooDeep);
     const QXmlStreamAttributes attributes = m_reader.attributes();
-    qint64 cost = NodeCost + m_reader.qualifiedName().size() * CharacterCost;
+    qint64 cost = NodeCost + m_definitionCost + m_reader.qualifiedName().size() * CharacterCost;
     for (const QXmlStreamAttribute &attribute : attributes)
         cost += AttributeCost + (attribute.qualifiedName().size() + attribute.value().size()) * CharacterCost;
     if (!take(cost))
@@ -639,25 +751,10 @@ int DocumentBuilder::prologEnd() const
             continue;
         if (probe.error() != QXmlStreamReader::PrematureEndOfDocumentError || fed == m_text.size())
             return m_text.size();
-        int end = qMin(fed + PieceSize, m_text.size());
-        if (end < m_text.size() && m_text.at(end - 1).isHighSurrogate())
-            --end;
-        QString piece = m_text.mid(fed, end - fed);
-        for (QChar &c : piece) {
-            if (c == QLatin1Char('&') || c == QLatin1Char('%')) {
-                blanking = true;
-            } else if (!blanking) {
-                continue;
-            } else if (c == QLatin1Char(';')) {
-                blanking = false;
-            } else if (!isNameCharacter(c) && c != QLatin1Char('#')) {
-                blanking = false;
-                continue;
-            }
-            c = QLatin1Char(' ');
-        }
-        probe.addData(piece);
-        fed = end;
+        fed = piece(m_text, fed, [&probe, &blanking](QString piece) {
+            blank(piece, blanking);
+            probe.addData(piece);
+        });
     }
 }
 
@@ -668,14 +765,23 @@ int DocumentBuilder::prologEnd() const
 // reference may take, the nested ones included.
 bool DocumentBuilder::countPrologReferences()
 {
+    int most = 0;
+    const int tag = mostAttributes(m_text, most);
+    if (most > MaxAttributes)
+        return refuseAt(tag, DocumentTooLarge);
+    if (attributeDefinitions(m_text.midRef(0)) > MaxAttributeDefinitions)
+        return refuseAt(m_text.indexOf(QLatin1String("<!ATTLIST")), DocumentTooLarge);
     const int end = prologEnd();
     if (end < 0)
         return true;
     QVector<int> references;
     qint64 sites = 0;
+    int parameterReferences = 0;
     for (int i = 0; i < end; ++i) {
         switch (referenceAt(m_text, i)) {
         case Reference::Parameter:
+            if (++parameterReferences > MaxParameterReferences)
+                return refuseAt(i, EntitiesTooLarge);
             references.append(i);
             break;
         case Reference::General:
