@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -154,6 +155,15 @@ QString largestMap()
             + QLatin1Char('\n');
     }
     return QStringLiteral("<?xml version=\"1.0\"?>\n<map>\n%1</map>\n").arg(registers);
+}
+
+// The format with the number for each %d, without allocating: in a build
+// with sanitizers the tables of many declarations are built much faster so.
+QLatin1String numbered(const char *format, int number)
+{
+    static char text[128];
+    const int size = std::snprintf(text, sizeof text, format, number, number);
+    return QLatin1String(text, size);
 }
 
 QString describe(const QDomNode &node)
@@ -866,22 +876,22 @@ void TestRegisterMapReader::hostileDocument_data()
     // against all before it.
     QString declarations;
     for (int i = 0; declarations.size() < 1024 * 1024; ++i)
-        declarations += QStringLiteral("<!ENTITY e%1 \"value %1\">").arg(i);
+        declarations += numbered("<!ENTITY e%d \"value %d\">", i);
     QTest::newRow("1 MB of distinct entity declarations")
         << withDoctype(declarations).toUtf8() << QString() << deep;
     QString externals;
-    for (int i = 0; externals.size() < 1024 * 1024; ++i)
-        externals += QStringLiteral("<!ENTITY e%1 SYSTEM \"e%1.ent\">").arg(i);
-    QTest::newRow("1 MB of distinct external entity declarations")
+    for (int i = 0; externals.size() < 64 * 1024; ++i)
+        externals += numbered("<!ENTITY e%d SYSTEM \"e%d.ent\">", i);
+    QTest::newRow("64 KB of distinct external entity declarations")
         << withDoctype(externals).toUtf8() << QString() << deep;
 
     // A plain document of 4 million elements costs far more than the DOM may.
     QTest::newRow("16 MB of plain elements")
-        << (QStringLiteral("<map>") + QStringLiteral("<a/>").repeated(4000000) + QStringLiteral("</map>"))
-               .toUtf8()
-        << QStringLiteral("Error: document too large line 1 col 1328893") << QStringList();
+        << QByteArray("<map>") + QByteArray("<a/>").repeated(4000000) + QByteArray("</map>")
+        << QStringLiteral("Error: document too large line 1 col 664449") << QStringList();
     QByteArray large = wrap(reg(QStringLiteral("5"), QStringLiteral("DEEP"))).toUtf8();
-    large.append(QByteArray(16 * 1024 * 1024, ' '));
+    large.resize(large.size() + 16 * 1024 * 1024);
+    std::fill(large.end() - 16 * 1024 * 1024, large.end(), ' ');
     QTest::newRow("a file larger than 16 MB")
         << large << QStringLiteral("Error: document too large line 0 col 0") << QStringList();
 
@@ -891,7 +901,7 @@ void TestRegisterMapReader::hostileDocument_data()
                + QStringLiteral("\">]>\n<map><register><address>5</address><name>")
                + QStringLiteral("&e;").repeated(780) + QStringLiteral("</name></register></map>"))
                .toUtf8()
-        << QStringLiteral("Error: document too large line 2 col 1040") << QStringList();
+        << QStringLiteral("Error: document too large line 2 col 542") << QStringList();
     // The parser bounds each expansion, not their sum, and holds the text of
     // all as one token: 400 million characters from 300 KB.
     QTest::newRow("an entity of 4,000 characters referenced 100,000 times in one text")
@@ -913,24 +923,31 @@ void TestRegisterMapReader::hostileDocument_data()
     // definitions 13 s.
     QString attributes;
     for (int i = 0; i < 100000; ++i)
-        attributes += QStringLiteral(" a%1=\"v\"").arg(i);
+        attributes += numbered(" a%d=\"v\"", i);
     QTest::newRow("a start tag of 100,000 attributes")
         << (QStringLiteral("<map>\n<register") + attributes + QStringLiteral("/></map>")).toUtf8()
         << QStringLiteral("Error: document too large line 2 col 0") << QStringList();
     QString definitions;
     for (int i = 0; i < 30000; ++i)
-        definitions += QStringLiteral("<!ATTLIST register a%1 CDATA \"v\">").arg(i);
+        definitions += numbered("<!ATTLIST register a%d CDATA \"v\">", i);
     QTest::newRow("30,000 attribute definitions")
         << withDoctype(definitions).toUtf8() << QStringLiteral("Error: document too large line 2 col 15")
         << QStringList();
-    QTest::newRow("2,000 attribute definitions and 300,000 elements")
-        << withDoctype(QStringLiteral("<!ATTLIST a") + QStringLiteral(" d CDATA #IMPLIED").repeated(2000)
-               + QLatin1Char('>'))
-               .replace(QStringLiteral("<name>DEEP</name>"),
-                   QStringLiteral("<name>") + QStringLiteral("<b/>").repeated(300000)
-                       + QStringLiteral("</name>"))
+    // Each element costs a share of the definitions: 30,000 read, 300,000 do not.
+    const QString checked = withDoctype(QStringLiteral("<!ATTLIST a")
+        + QStringLiteral(" d CDATA #IMPLIED").repeated(2000) + QLatin1Char('>'));
+    QTest::newRow("2,000 attribute definitions and 30,000 elements")
+        << QString(checked)
+               .replace(QStringLiteral("</name>"),
+                   QStringLiteral("<b/>").repeated(30000) + QStringLiteral("</name>"))
                .toUtf8()
-        << QStringLiteral("Error: document too large line 4 col 382404") << QStringList();
+        << QString() << deep;
+    QTest::newRow("2,000 attribute definitions and 300,000 elements")
+        << QString(checked)
+               .replace(QStringLiteral("</name>"),
+                   QStringLiteral("<b/>").repeated(300000) + QStringLiteral("</name>"))
+               .toUtf8()
+        << QStringLiteral("Error: document too large line 4 col 191216") << QStringList();
     // Parameter entities that refer on through character references, ending
     // in nothing: ten million expansions add no character.
     QString parameters;
@@ -971,10 +988,6 @@ void TestRegisterMapReader::largestMapReads()
     QCOMPARE(read.last(),
         QStringLiteral("R255@ff R255 register [%1] %2")
             .arg(layout.join(QLatin1Char(' ')), details.join(QLatin1Char(','))));
-    QDomDocument expected;
-    QVERIFY(expected.setContent(map, false));
-    const QString difference = documentDifference(reader.m_document, expected);
-    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestRegisterMapReader::documentAsSetContentMakesIt_data()

@@ -42,8 +42,10 @@ const qint64 MaxExpansion = 8 * 1024 * 1024;
 const qint64 MaxExpansions = 1000000;
 
 // What the document may cost, in bytes of the DOM's memory as it spends them
-// roughly: a map of 256 registers with 16 fields each costs some 12 MB.
-const qint64 MaxCost = 64 * 1024 * 1024;
+// roughly: a map of 256 registers with 16 fields each costs some 12 MB. The
+// bound also keeps the time within a second, and within seconds in a build
+// with sanitizers, where every allocation is slow.
+const qint64 MaxCost = 32 * 1024 * 1024;
 const int NodeCost = 200;
 const int AttributeCost = 400;
 const int CharacterCost = 2;
@@ -350,6 +352,7 @@ private:
     QDomNode m_parent;
     int m_depth = 0;
     QString m_run;
+    QString m_name;
     qint64 m_expansion = 0;
     qint64 m_expansions = 0;
     // The most expansions that a reference to an entity whose text refers on may take.
@@ -672,7 +675,10 @@ bool DocumentBuilder::startElement()
         cost += AttributeCost + (attribute.qualifiedName().size() + attribute.value().size()) * CharacterCost;
     if (!take(cost))
         return false;
-    QDomElement element = m_document.createElement(m_reader.qualifiedName().toString());
+    // Elements of one name share it.
+    if (m_reader.qualifiedName() != m_name)
+        m_name = m_reader.qualifiedName().toString();
+    QDomElement element = m_document.createElement(m_name);
     for (const QXmlStreamAttribute &attribute : attributes) {
         if (!attribute.isDefault())
             element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
@@ -702,7 +708,7 @@ bool DocumentBuilder::characters()
     QStringRef raw = m_raw;
     if (raw.endsWith(QLatin1Char('<')))
         raw.chop(1);
-    if (!take((m_run.isEmpty() ? NodeCost : 0) + text.size() * CharacterCost))
+    if (!take(text.size() * CharacterCost))
         return false;
     m_run += asWritten(text, raw);
     return true;
@@ -718,10 +724,11 @@ bool DocumentBuilder::append(const QDomNode &node, int characters)
 
 bool DocumentBuilder::flushText()
 {
-    if (!m_run.isEmpty() && !isBlank(m_run))
+    const bool kept = !m_run.isEmpty() && !isBlank(m_run);
+    if (kept && take(NodeCost))
         m_parent.appendChild(m_document.createTextNode(m_run));
     m_run.clear();
-    return true;
+    return !kept || m_refusal.isEmpty();
 }
 
 bool DocumentBuilder::take(qint64 cost)
@@ -771,6 +778,8 @@ bool DocumentBuilder::countPrologReferences()
         return refuseAt(tag, DocumentTooLarge);
     if (attributeDefinitions(m_text.midRef(0)) > MaxAttributeDefinitions)
         return refuseAt(m_text.indexOf(QLatin1String("<!ATTLIST")), DocumentTooLarge);
+    if (!m_text.contains(QLatin1Char('&')) && !m_text.contains(QLatin1Char('%')))
+        return true;
     const int end = prologEnd();
     if (end < 0)
         return true;
@@ -814,17 +823,29 @@ bool DocumentBuilder::countContentReferences()
         qint64 characters = 0;
         qint64 expansions = 0;
     };
+    const QXmlStreamEntityDeclarations entities = m_reader.entityDeclarations();
+    const int start = int(m_reader.characterOffset());
+    // Only what the document needs is kept: large tables of entities cost
+    // much time in a build with sanitizers.
+    const bool referenced = m_text.indexOf(QLatin1Char('&'), start) >= 0;
+    const bool returns = m_text.contains(QLatin1Char('\r'));
+    const bool external
+        = std::any_of(entities.begin(), entities.end(), [](const QXmlStreamEntityDeclaration &e) {
+              return !e.systemId().isEmpty() || !e.publicId().isEmpty();
+          });
     QHash<QString, Cost> costs;
     QSet<QString> known;
-    for (const QXmlStreamEntityDeclaration &entity : m_reader.entityDeclarations()) {
+    for (const QXmlStreamEntityDeclaration &entity : entities) {
         const QStringRef value = entity.value();
         const bool refersOn = value.contains(QLatin1Char('&'));
-        Cost &cost = costs[entity.name().toString()];
-        cost.characters = qMax<qint64>(cost.characters, refersOn ? ExpansionLimit : value.size());
-        cost.expansions = qMax(cost.expansions, refersOn ? m_nestedExpansions : 1);
-        if (!refersOn && !value.contains(QLatin1Char('<')))
+        if (referenced) {
+            Cost &cost = costs[entity.name().toString()];
+            cost.characters = qMax<qint64>(cost.characters, refersOn ? ExpansionLimit : value.size());
+            cost.expansions = qMax(cost.expansions, refersOn ? m_nestedExpansions : 1);
+        }
+        if (returns && !refersOn && !value.contains(QLatin1Char('<')))
             m_plainEntities.insert(entity.name().toString(), value.toString());
-        if (!known.contains(entity.name().toString())) {
+        if (external && !known.contains(entity.name().toString())) {
             known.insert(entity.name().toString());
             if ((!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
                 && entity.notationName().isEmpty())
@@ -833,7 +854,7 @@ bool DocumentBuilder::countContentReferences()
     }
     if (costs.isEmpty())
         return true;
-    for (int i = int(m_reader.characterOffset()); i < m_text.size(); ++i) {
+    for (int i = start; i < m_text.size(); ++i) {
         if (m_text.at(i) != QLatin1Char('&'))
             continue;
         int end = i + 1;
