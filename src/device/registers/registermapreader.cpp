@@ -891,36 +891,35 @@ QString DocumentBuilder::asWritten(const QStringRef &read, QStringRef raw) const
     int j = 0;
     for (int i = 0; i < raw.size();) {
         const QChar c = raw.at(i);
-        QString expected;
         if (c == QLatin1Char('\r')) {
-            const bool pair = i + 1 < raw.size() && raw.at(i + 1) == QLatin1Char('\n');
-            expected = QStringLiteral("\n");
-            if (read.mid(j, 1) != expected)
+            if (j >= read.size() || read.at(j) != QLatin1Char('\n'))
                 return read.toString();
-            result += pair ? QStringLiteral("\r\n") : QStringLiteral("\r");
+            const bool pair = i + 1 < raw.size() && raw.at(i + 1) == QLatin1Char('\n');
+            result += c;
+            if (pair)
+                result += QLatin1Char('\n');
             i += pair ? 2 : 1;
-            j += 1;
-            continue;
-        }
-        int next = i + 1;
-        if (c == QLatin1Char('&')) {
-            next = raw.indexOf(QLatin1Char(';'), i) + 1;
+            ++j;
+        } else if (c == QLatin1Char('&')) {
+            const int next = raw.indexOf(QLatin1Char(';'), i) + 1;
             if (next == 0)
                 return read.toString();
             const QStringRef name = raw.mid(i + 1, next - i - 2);
-            expected = predefined(name);
+            QString expected = predefined(name);
             if (expected.isNull())
                 expected = m_plainEntities.value(name.toString());
-            if (expected.isNull())
+            if (expected.isNull() || read.mid(j, expected.size()) != expected)
                 return read.toString();
+            result += expected;
+            i = next;
+            j += expected.size();
         } else {
-            expected = c;
+            if (j >= read.size() || read.at(j) != c)
+                return read.toString();
+            result += c;
+            ++i;
+            ++j;
         }
-        if (read.mid(j, expected.size()) != expected)
-            return read.toString();
-        result += expected;
-        i = next;
-        j += expected.size();
     }
     return j == read.size() ? result : read.toString();
 }
