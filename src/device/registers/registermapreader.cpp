@@ -306,9 +306,11 @@ qint64 expansionsBound(qint64 sites)
 // - a reference to an entity that is not read as a reference node.
 // Line breaks stay as written, "\r\n" or "\r", where the parser hands them over as "\n".
 //
-// The parser neither recurses on its input nor takes more than linear time.
-// The builder bounds what it takes in: the nesting, the expansions of
-// references and the cost of the DOM.
+// The parser does not recurse on its input. Where it would take more than
+// linear time or memory, the builder bounds what it is given before it reads
+// it: the references and what they may expand to, the attributes of a tag and
+// the attribute definitions. While it builds, it bounds the nesting and the
+// cost of the DOM.
 class DocumentBuilder
 {
 public:
