@@ -2,11 +2,14 @@
 #include "device/registers/i2cregister.h"
 #include "device/registers/registermapreader.h"
 
+#include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -133,6 +136,140 @@ QByteArray utf16(const QString &text, bool bigEndian)
     return bytes;
 }
 
+// A map as large as any the reader is meant for: 256 registers of 16 fields,
+// each field as wide as a bit would allow if a register had 16 bits.
+QString largestMap()
+{
+    QString registers;
+    for (int r = 0; r < 256; ++r) {
+        QString fields;
+        for (int f = 0; f < 16; ++f) {
+            fields += QStringLiteral("\n    ")
+                + field(QStringLiteral("F%1").arg(f), f % 8, 1,
+                    QStringLiteral("<details>Field %1 of register %2, a longer description</details>"
+                                   "<access>RW</access><default>1</default>")
+                        .arg(f)
+                        .arg(r));
+        }
+        registers += QStringLiteral("  ") + reg(QString::number(r, 16), QStringLiteral("R%1").arg(r), fields)
+            + QLatin1Char('\n');
+    }
+    return QStringLiteral("<?xml version=\"1.0\"?>\n<map>\n%1</map>\n").arg(registers);
+}
+
+// The format with the number for each %d, without allocating: in a build
+// with sanitizers the tables of many declarations are built much faster so.
+QLatin1String numbered(const char *format, int number)
+{
+    static char text[128];
+    const int size = std::snprintf(text, sizeof text, format, number, number);
+    return QLatin1String(text, size);
+}
+
+QString describe(const QDomNode &node)
+{
+    return QStringLiteral("node of type %1 \"%2\" [%3]")
+        .arg(node.nodeType())
+        .arg(node.nodeName(), node.nodeValue());
+}
+
+// How a document type's entities or notations differ, by name; empty when they do not.
+QString mapDifference(const QDomNamedNodeMap &read, const QDomNamedNodeMap &expected)
+{
+    if (read.count() != expected.count())
+        return QStringLiteral("%1 declarations against %2").arg(read.count()).arg(expected.count());
+    for (int i = 0; i < read.count(); ++i) {
+        const QDomNode a = read.item(i);
+        const QDomNode b = expected.namedItem(a.nodeName());
+        const auto ids = [](const QDomNode &node) {
+            if (node.isEntity()) {
+                const QDomEntity entity = node.toEntity();
+                return QStringList {entity.publicId(), entity.systemId(), entity.notationName()};
+            }
+            const QDomNotation notation = node.toNotation();
+            return QStringList {notation.publicId(), notation.systemId()};
+        };
+        if (b.isNull() || ids(a) != ids(b))
+            return QStringLiteral("declaration of ") + a.nodeName();
+    }
+    return QString();
+}
+
+// How two nodes themselves differ, their children aside; empty when they do not.
+QString nodeDifference(const QDomNode &a, const QDomNode &b)
+{
+    if (a.nodeType() != b.nodeType() || a.nodeName() != b.nodeName() || a.nodeValue() != b.nodeValue()
+        || a.namespaceURI() != b.namespaceURI() || a.prefix() != b.prefix() || a.localName() != b.localName()
+        || a.parentNode().isNull() != b.parentNode().isNull()) {
+        return describe(a) + QStringLiteral(" against ") + describe(b);
+    }
+    const QDomNamedNodeMap attributes = a.attributes();
+    const QDomNamedNodeMap expected = b.attributes();
+    if (attributes.count() != expected.count())
+        return describe(a)
+            + QStringLiteral(": %1 attributes against %2").arg(attributes.count()).arg(expected.count());
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomNode attribute = attributes.item(i);
+        const QDomNode other = expected.namedItem(attribute.nodeName());
+        if (other.isNull() || other.nodeValue() != attribute.nodeValue())
+            return describe(a) + QStringLiteral(": attribute ") + describe(attribute);
+    }
+    if (!a.isDocumentType())
+        return QString();
+    const QDomDocumentType type = a.toDocumentType();
+    const QDomDocumentType other = b.toDocumentType();
+    if (type.publicId() != other.publicId() || type.systemId() != other.systemId()
+        || type.internalSubset() != other.internalSubset()) {
+        return QStringLiteral("document type ") + type.name() + QStringLiteral(": identifiers");
+    }
+    const QString entities = mapDifference(type.entities(), other.entities());
+    const QString difference
+        = entities.isEmpty() ? mapDifference(type.notations(), other.notations()) : entities;
+    return difference.isEmpty() ? QString() : QStringLiteral("document type: ") + difference;
+}
+
+QVector<QDomNode> children(const QDomNode &node)
+{
+    QVector<QDomNode> result;
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        result.append(child);
+    return result;
+}
+
+// How two documents differ, node for node in document order, the document
+// type and its declarations first, then in their serialised text; empty when
+// they do not. Walked without recursion.
+QString documentDifference(const QDomDocument &read, const QDomDocument &expected)
+{
+    QVector<QPair<QDomNode, QDomNode>> stack {{read, expected}, {read.doctype(), expected.doctype()}};
+    while (!stack.isEmpty()) {
+        const QPair<QDomNode, QDomNode> pair = stack.takeLast();
+        const QString difference = nodeDifference(pair.first, pair.second);
+        if (!difference.isEmpty())
+            return difference;
+        const QVector<QDomNode> a = children(pair.first);
+        const QVector<QDomNode> b = children(pair.second);
+        if (a.size() != b.size()) {
+            return describe(pair.first)
+                + QStringLiteral(": %1 children against %2").arg(a.size()).arg(b.size());
+        }
+        for (int i = a.size() - 1; i >= 0; --i)
+            stack.append({a.at(i), b.at(i)});
+    }
+    if (read.toString(-1) != expected.toString(-1))
+        return QStringLiteral("serialised text:\n") + read.toString(-1) + QStringLiteral("\nagainst\n")
+            + expected.toString(-1);
+    return QString();
+}
+
+// The text in the encoding named, after a byte-order mark where `mark`.
+QByteArray encoded(const QString &text, const char *encoding, bool mark)
+{
+    QTextCodec *codec = QTextCodec::codecForName(encoding);
+    QTextEncoder encoder(codec, mark ? QTextCodec::DefaultConversion : QTextCodec::IgnoreHeader);
+    return encoder.fromUnicode(text);
+}
+
 } // namespace
 
 class TestRegisterMapReader : public QObject
@@ -170,11 +307,15 @@ private slots:
     void utf16MapReadsAsItsUtf8Twin();
     void hostileDocument_data();
     void hostileDocument();
+    void largestMapReads();
+    void documentAsSetContentMakesIt_data();
+    void documentAsSetContentMakesIt();
 
 private:
     QString write(const QString &content, const QString &name = QStringLiteral("map.xml"));
     QString writeBytes(const QByteArray &content, const QString &name = QStringLiteral("map.xml"));
     void checkNesting(const QString &path, const QString &error);
+    void checkOutcome(const QString &path, const QString &error, const QStringList &names);
     QString wrap(const QString &registers) const;
 
     QTemporaryDir *m_dir = nullptr;
@@ -471,7 +612,7 @@ void TestRegisterMapReader::emptyFileIsAnError()
 {
     RegisterMapReader reader(write(QString()));
     QVERIFY(reader.hasError());
-    QCOMPARE(reader.errorString(), QStringLiteral("Error: unexpected end of file line 1 col 1"));
+    QCOMPARE(reader.errorString(), QStringLiteral("Error: Premature end of document. line 1 col 0"));
     QVERIFY(reader.registers().isEmpty());
 }
 
@@ -479,7 +620,7 @@ void TestRegisterMapReader::malformedXmlCarriesParserPosition()
 {
     RegisterMapReader reader(write(QStringLiteral("<map>\n<register>\n<name>X</nam>\n</register>\n</map>\n")));
     QVERIFY(reader.hasError());
-    QCOMPARE(reader.errorString(), QStringLiteral("Error: tag mismatch line 3 col 13"));
+    QCOMPARE(reader.errorString(), QStringLiteral("Error: Opening and ending tag mismatch. line 3 col 13"));
     QString text = QStringLiteral("untouched");
     reader.readNext(text);
     QCOMPARE(text, QStringLiteral("untouched"));
@@ -492,7 +633,8 @@ void TestRegisterMapReader::partlyParsedDocumentKeepsItsRegisters()
     RegisterMapReader reader(write(wrap(reg(QStringLiteral("12345"), QStringLiteral("A"))
                                         + QStringLiteral("\n<register><address>7</address><name>B</nam>"))));
     QVERIFY(reader.hasError());
-    QVERIFY(reader.errorString().startsWith(QStringLiteral("Error: tag mismatch line 4 col ")));
+    QVERIFY(reader.errorString().startsWith(
+        QStringLiteral("Error: Opening and ending tag mismatch. line 4 col ")));
     const QList<I2CRegister *> regs = reader.registers();
     QStringList read;
     for (const I2CRegister *r : regs)
@@ -505,20 +647,24 @@ void TestRegisterMapReader::deepNesting_data()
 {
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("error"); // empty when the map is read
+    QTest::addColumn<QStringList>("names"); // of the registers read
+    const QStringList deepName {QStringLiteral("DEEP")};
 
     // 256 levels are read; the element that starts level 257 is refused, at
     // the '>' of its start tag, where the parser stands: 36 characters of
     // register, address and name, then 253 elements of three characters.
     const QString refused = QStringLiteral("Error: elements nested too deeply line 3 col 798");
-    QTest::newRow("25,000 levels in a name") << deepMap(25000) << refused;
-    QTest::newRow("one level past the bound") << deepMap(254) << refused;
-    QTest::newRow("at the bound") << deepMap(253) << QString();
+    QTest::newRow("25,000 levels in a name") << deepMap(25000) << refused << QStringList();
+    QTest::newRow("one level past the bound") << deepMap(254) << refused << QStringList();
+    QTest::newRow("at the bound") << deepMap(253) << QString() << deepName;
 
     const QString markup = QStringLiteral("<n>").repeated(300);
     QTest::newRow("markup in comments, CDATA and instructions is no nesting")
-        << deepMap(2, QStringLiteral("<!--%1--><![CDATA[%1]]><?pi %1?>DEEP").arg(markup)) << QString();
+        << deepMap(2, QStringLiteral("<!--%1--><![CDATA[%1]]><?pi %1?>DEEP").arg(markup)) << QString()
+        << QStringList {markup + QStringLiteral("DEEP")};
     QTest::newRow("quoted > and empty elements are no nesting")
-        << deepMap(2, QStringLiteral("<e a=\"x>\"/>").repeated(300) + QStringLiteral("DEEP")) << QString();
+        << deepMap(2, QStringLiteral("<e a=\"x>\"/>").repeated(300) + QStringLiteral("DEEP")) << QString()
+        << deepName;
 
     // An entity holding elements nests them wherever it is referenced.
     const QString entity = QStringLiteral("<!DOCTYPE map [<!ENTITY e \"%1x%2\">]>\n")
@@ -528,49 +674,55 @@ void TestRegisterMapReader::deepNesting_data()
     const QString deep = deepMap(300).mid(deepMap(300).indexOf(QLatin1String("<map>")));
     QTest::newRow("deep after a quote in a declaration's comment")
         << QStringLiteral("<!DOCTYPE map [<!-- don't --><?pi \" ?>]>\n") + deep
-        << QStringLiteral("Error: elements nested too deeply line 3 col 798");
+        << QStringLiteral("Error: elements nested too deeply line 3 col 798") << QStringList();
     // Elements from an expansion are placed where the parser stands: at the
     // end of the reference.
     QTest::newRow("entity holding 300 levels")
         << entity + QStringLiteral("<map><register><name>&e;</name></register></map>")
-        << QStringLiteral("Error: elements nested too deeply line 2 col 24");
+        << QStringLiteral("Error: elements nested too deeply line 2 col 24") << QStringList();
     QTest::newRow("entity adding the levels past the bound")
         << QStringLiteral("<!DOCTYPE map [<!ENTITY e \"<b><c><d>x</d></c></b>\">]>\n")
-               + deepMap(251, QStringLiteral("&e;")).mid(deepMap(251).indexOf(QLatin1String("<map>")))
-        << QStringLiteral("Error: elements nested too deeply line 3 col 792");
+            + deepMap(251, QStringLiteral("&e;")).mid(deepMap(251).indexOf(QLatin1String("<map>")))
+        << QStringLiteral("Error: elements nested too deeply line 3 col 792") << QStringList();
     QString unused;
     for (int i = 0; i < 300; ++i)
         unused += QStringLiteral("<!ENTITY e%1 \"<b>x</b>\">").arg(i);
     QTest::newRow("unused entity declarations are no nesting")
         << QStringLiteral("<!DOCTYPE map [%1]>\n").arg(unused)
-               + deepMap(253).mid(deepMap(253).indexOf(QLatin1String("<map>")))
-        << QString();
+            + deepMap(253).mid(deepMap(253).indexOf(QLatin1String("<map>")))
+        << QString() << deepName;
 
-    // Documents that a stricter reader would give up on early, which the
-    // DOM's parser reads on to the end: the nesting is measured all the same.
+    // Documents that the DOM's parser read on, and QXmlStreamReader refuses
+    // as not well-formed, where the fault is.
     const QString body = deepMap(300).mid(deepMap(300).indexOf(QLatin1String("<map>")));
     QTest::newRow("unknown encoding declared")
         << QStringLiteral("<?xml version=\"1.0\" encoding=\"x-unknown\"?>\n") + body
-        << QStringLiteral("Error: elements nested too deeply line 3 col 798");
+        << QStringLiteral("Error: Encoding x-unknown is unsupported line 1 col 42") << QStringList();
     QTest::newRow("undeclared entity before the nesting")
         << QString(body).replace(QStringLiteral("<name>"), QStringLiteral("<name>&undeclared;"))
-        << QStringLiteral("Error: elements nested too deeply line 2 col 810");
+        << QStringLiteral("Error: Entity 'undeclared' not declared. line 2 col 48") << QStringList();
+    // The parser's own limit on what one reference expands to.
     QTest::newRow("entity of 600 levels, longer than 4096 characters")
         << QStringLiteral("<!DOCTYPE map [<!ENTITY e \"%1x%2\">]>\n")
-                   .arg(QStringLiteral("<n>").repeated(600), QStringLiteral("</n>").repeated(600))
-               + QStringLiteral("<map><register><name>&e;</name></register></map>")
-        << QStringLiteral("Error: elements nested too deeply line 2 col 24");
+                .arg(QStringLiteral("<n>").repeated(600), QStringLiteral("</n>").repeated(600))
+            + QStringLiteral("<map><register><name>&e;</name></register></map>")
+        << QStringLiteral(
+               "Error: Entity expands to more characters than the entity expansion limit. line 2 col 24")
+        << QStringList();
+    // After a reference to a parameter entity that it does not read, the
+    // parser reads no more declarations, as XML wants of it: the entity is
+    // not declared, and its reference stays one.
     QTest::newRow("declarations after an unread external entity")
         << QStringLiteral("<!DOCTYPE map [<!ENTITY % ext SYSTEM \"absent.ent\"> %ext; "
                           "<!ENTITY e \"%1x%2\">]>\n")
-                   .arg(QStringLiteral("<n>").repeated(300), QStringLiteral("</n>").repeated(300))
-               + QStringLiteral("<map><register><name>&e;</name></register></map>")
-        << QStringLiteral("Error: elements nested too deeply line 2 col 24");
+                .arg(QStringLiteral("<n>").repeated(300), QStringLiteral("</n>").repeated(300))
+            + QStringLiteral("<map><register><address>5</address><name>&e;</name></register></map>")
+        << QString() << QStringList {QString()};
 
     // The column counts characters, not the bytes of their UTF-8 form.
     QTest::newRow("column after text outside ASCII")
         << deepMap(254).replace(QStringLiteral("<name>"), QStringLiteral("<name>\u00C4nderung \u2013 "))
-        << QStringLiteral("Error: elements nested too deeply line 3 col 809");
+        << QStringLiteral("Error: elements nested too deeply line 3 col 809") << QStringList();
 }
 
 void TestRegisterMapReader::deepNestingInUtf16_data()
@@ -633,42 +785,44 @@ void TestRegisterMapReader::hostileDocument_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("error"); // empty when the map is read
+    QTest::addColumn<QStringList>("names"); // of the registers read
+    const QStringList deep {QStringLiteral("DEEP")};
 
-    // The parser would recurse once per parenthesis. Refused at the one that
-    // opens level 257: 45 characters of declarations before the first.
+    // The parser reads content models without recursion, as text it does not judge.
     const QString parentheses = QStringLiteral("<!DOCTYPE registermap [<!ELEMENT registermap ")
                                 + QStringLiteral("(").repeated(100000) + QStringLiteral("register")
                                 + QStringLiteral(")").repeated(100000) + QStringLiteral(">]><registermap/>");
-    const QString deepModel = QStringLiteral("Error: document type nested too deeply line 1 col 302");
-    QTest::newRow("content model of 100,000 parentheses") << parentheses.toUtf8() << deepModel;
+    QTest::newRow("content model of 100,000 parentheses")
+        << parentheses.toUtf8() << QString() << QStringList();
     QTest::newRow("content model of 100,000 parentheses in UTF-16 with a byte-order mark")
-        << utf16(parentheses, false) << deepModel;
+        << utf16(parentheses, false) << QString() << QStringList();
     QTest::newRow("content model one level past the bound")
-        << withDoctype(contentModel(257)).toUtf8()
-        << QStringLiteral("Error: document type nested too deeply line 2 col 286");
-    QTest::newRow("content model at the bound") << withDoctype(contentModel(256)).toUtf8() << QString();
+        << withDoctype(contentModel(257)).toUtf8() << QString() << deep;
+    QTest::newRow("content model at the bound")
+        << withDoctype(contentModel(256)).toUtf8() << QString() << deep;
     QTest::newRow("content model at the bound in UTF-16")
-        << utf16(withDoctype(contentModel(256)), true) << QString();
+        << utf16(withDoctype(contentModel(256)), true) << QString() << deep;
 
-    // A parameter entity referenced between declarations is read as
-    // declarations; while the parser reads from it, it stands at the end of
-    // the reference.
+    // A parameter entity's text is bound by the parser's limit of 4096
+    // characters, refused at the end of the reference.
     const QString reference = QStringLiteral("\"> %p;");
+    const QString expansionLimit = QStringLiteral(
+        "Error: Entity expands to more characters than the entity expansion limit. line 2 col %1");
     QTest::newRow("parameter entity holding a deep content model")
         << withDoctype(QStringLiteral("<!ENTITY % p \"") + contentModel(100000) + reference).toUtf8()
-        << QStringLiteral("Error: document type nested too deeply line 2 col 200058");
+        << expansionLimit.arg(200058) << QStringList();
     const QString characterReferences =
         contentModel(100000, QStringLiteral("&#40;"), QStringLiteral("&#x29;"));
     QTest::newRow("content model of character references in a parameter entity")
         << withDoctype(QStringLiteral("<!ENTITY % p \"") + characterReferences + reference).toUtf8()
-        << QStringLiteral("Error: document type nested too deeply line 2 col 1100058");
-    // 200 levels from the entity; the 57th parenthesis after its reference opens level 257.
+        << expansionLimit.arg(1100058) << QStringList();
+    // The parser wants whole declarations in an entity's text.
     QTest::newRow("content model going on after a parameter entity")
         << withDoctype(QStringLiteral("<!ENTITY % p \"<!ELEMENT map ") + QStringLiteral("(").repeated(200)
-                       + reference + QStringLiteral("(").repeated(100000) + QStringLiteral("register")
-                       + QStringLiteral(")").repeated(100200) + QLatin1Char('>'))
+               + reference + QStringLiteral("(").repeated(100000) + QStringLiteral("register")
+               + QStringLiteral(")").repeated(100200) + QLatin1Char('>'))
                .toUtf8()
-        << QStringLiteral("Error: document type nested too deeply line 2 col 306");
+        << QStringLiteral("Error: Expected '(' or '[a-zA-Z]', but got ''. line 2 col 249") << QStringList();
     const QStringList forms = {QStringLiteral("<!ENTITY % unused \"%1\">"),
                                QStringLiteral("<!ENTITY e \"%1\">"),
                                QStringLiteral("<!ENTITY x SYSTEM \"%1.ent\">"),
@@ -682,59 +836,312 @@ void TestRegisterMapReader::hostileDocument_data()
     const QString used =
         QStringLiteral("<!ENTITY % model \"<!ELEMENT map (register|(name,(address)))*>\"> %model;");
     QTest::newRow("parentheses in literals, comments and instructions are no nesting")
-        << withDoctype(literals + used).toUtf8() << QString();
+        << withDoctype(literals + used).toUtf8() << QString() << deep;
 
-    // Expansions are counted as the parser takes them in, and refused where
-    // it stands then: at the end of the reference that starts them.
+    // Entities that refer on are counted by the references in the document
+    // type, before the parser reads it: 90 references there may expand to
+    // far more than a million expansions. Refused at the first reference.
     const QString e0 = QStringLiteral("&e0;");
-    const QString expandTooFar = QStringLiteral("Error: entities expand too far line 4 col 40");
+    const QString chain = QStringLiteral("Error: entities expand too far line 2 col 28");
     QTest::newRow("forward chain of entities ending in an element")
-        << withDoctype(entityChain(QStringLiteral("<x/>"), true), e0).toUtf8() << expandTooFar;
+        << withDoctype(entityChain(QStringLiteral("<x/>"), true), e0).toUtf8() << chain << QStringList();
     QTest::newRow("forward chain of entities ending in short text")
-        << withDoctype(entityChain(QStringLiteral("text"), true), e0).toUtf8() << expandTooFar;
+        << withDoctype(entityChain(QStringLiteral("text"), true), e0).toUtf8() << chain << QStringList();
     QTest::newRow("forward chain of entities ending in nothing")
-        << withDoctype(entityChain(QString(), true), e0).toUtf8() << expandTooFar;
+        << withDoctype(entityChain(QString(), true), e0).toUtf8() << chain << QStringList();
     QTest::newRow("forward chain of entities in an attribute value")
         << withDoctype(entityChain(QStringLiteral("text"), true))
                .replace(QStringLiteral("\n<map>"), QStringLiteral("\n<map a=\"&e0;\">"))
                .toUtf8()
-        << QStringLiteral("Error: entities expand too far line 3 col 12");
+        << chain << QStringList();
     const QString defaultValue = QStringLiteral("<!ATTLIST map a CDATA \"&e0;\">");
     QTest::newRow("forward chain of entities in a default attribute value")
-        << withDoctype(entityChain(QStringLiteral("text"), true) + defaultValue).toUtf8()
-        << QStringLiteral("Error: entities expand too far line 2 col 556");
+        << withDoctype(entityChain(QStringLiteral("text"), true) + defaultValue).toUtf8() << chain
+        << QStringList();
     QTest::newRow("forward chain of entities within the bound")
-        << withDoctype(entityChain(QStringLiteral("DEEP"), true, 2), e0).toUtf8() << QString();
-    // The parser's own bound sees a chain declared in order, and refuses it
-    // as it declares it.
+        << withDoctype(entityChain(QStringLiteral("DEEP"), true, 2), e0).toUtf8() << QString()
+        << QStringList {QStringLiteral("DEEP").repeated(100)};
     QTest::newRow("chain of entities declared in order")
         << withDoctype(entityChain(QStringLiteral("<x/>"), false), e0).toUtf8()
-        << QStringLiteral("Error: The XML entity \"e5\" expands to a string that is too large to process "
-                          "(40000 characters > 4096). line 2 col 309");
-    // Parameter entities are expanded as they are declared: 100 times a
-    // million characters, refused at the reference that passes four million.
+        << QStringLiteral("Error: entities expand too far line 2 col 47") << QStringList();
+    // More than 16 references to parameter entities are refused.
     QTest::newRow("parameter entities growing as they are declared")
         << withDoctype(QStringLiteral("<!ENTITY % a \"%1\"><!ENTITY % b \"%2\"><!ENTITY % c \"%3\">")
                            .arg(QStringLiteral("x").repeated(1000), QStringLiteral("%a;").repeated(1000),
-                                QStringLiteral("%b;").repeated(100)))
+                               QStringLiteral("%b;").repeated(100)))
                .toUtf8()
-        << QStringLiteral("Error: entities expand too far line 2 col 4070");
+        << QStringLiteral("Error: entities expand too far line 2 col 1093") << QStringList();
+
+    // 1 MB of distinct declarations, each of which the DOM's parser checked
+    // against all before it.
+    QString declarations;
+    for (int i = 0; declarations.size() < 1024 * 1024; ++i)
+        declarations += numbered("<!ENTITY e%d \"value %d\">", i);
+    QTest::newRow("1 MB of distinct entity declarations")
+        << withDoctype(declarations).toUtf8() << QString() << deep;
+    QString externals;
+    for (int i = 0; externals.size() < 64 * 1024; ++i)
+        externals += numbered("<!ENTITY e%d SYSTEM \"e%d.ent\">", i);
+    QTest::newRow("64 KB of distinct external entity declarations")
+        << withDoctype(externals).toUtf8() << QString() << deep;
+
+    // A plain document of 4 million elements costs far more than the DOM may.
+    QTest::newRow("16 MB of plain elements")
+        << QByteArray("<map>") + QByteArray("<a/>").repeated(4000000) + QByteArray("</map>")
+        << QStringLiteral("Error: document too large line 1 col 664449") << QStringList();
+    QByteArray large = wrap(reg(QStringLiteral("5"), QStringLiteral("DEEP"))).toUtf8();
+    large.resize(large.size() + 16 * 1024 * 1024);
+    std::fill(large.end() - 16 * 1024 * 1024, large.end(), ' ');
+    QTest::newRow("a file larger than 16 MB")
+        << large << QStringLiteral("Error: document too large line 0 col 0") << QStringList();
+
+    // 7 KB: an entity of 1,000 elements referenced 780 times gives 780,000 elements.
+    QTest::newRow("an entity of 1,000 elements referenced 780 times")
+        << (QStringLiteral("<!DOCTYPE map [<!ENTITY e \"") + QStringLiteral("<a/>").repeated(1000)
+               + QStringLiteral("\">]>\n<map><register><address>5</address><name>")
+               + QStringLiteral("&e;").repeated(780) + QStringLiteral("</name></register></map>"))
+               .toUtf8()
+        << QStringLiteral("Error: document too large line 2 col 542") << QStringList();
+    // The parser bounds each expansion, not their sum, and holds the text of
+    // all as one token: 400 million characters from 300 KB.
+    QTest::newRow("an entity of 4,000 characters referenced 100,000 times in one text")
+        << (QStringLiteral("<!DOCTYPE map [<!ENTITY e \"") + QStringLiteral("x").repeated(4000)
+               + QStringLiteral("\">]>\n<map><register><address>5</address><name>")
+               + QStringLiteral("&e;").repeated(100000) + QStringLiteral("</name></register></map>"))
+               .toUtf8()
+        << QStringLiteral("Error: entities expand too far line 2 col 6332") << QStringList();
+    // The same between declarations, where the parser holds the whole
+    // document type as one token: 800 million characters from 1 MB.
+    QTest::newRow("a parameter entity of 4,000 characters referenced 200,000 times")
+        << withDoctype(QStringLiteral("<!ENTITY % big \"<!--") + QStringLiteral("x").repeated(4000)
+               + QStringLiteral("-->\">") + QStringLiteral("%big;").repeated(200000))
+               .toUtf8()
+        << QStringLiteral("Error: entities expand too far line 2 col 4120") << QStringList();
+    // The parser checks each attribute against the ones before it, each
+    // attribute definition against the ones before it, and each element
+    // against all definitions: 100,000 attributes take 45 s, 30,000
+    // definitions 13 s.
+    QString attributes;
+    for (int i = 0; i < 100000; ++i)
+        attributes += numbered(" a%d=\"v\"", i);
+    QTest::newRow("a start tag of 100,000 attributes")
+        << (QStringLiteral("<map>\n<register") + attributes + QStringLiteral("/></map>")).toUtf8()
+        << QStringLiteral("Error: document too large line 2 col 0") << QStringList();
+    QString definitions;
+    for (int i = 0; i < 30000; ++i)
+        definitions += numbered("<!ATTLIST register a%d CDATA \"v\">", i);
+    QTest::newRow("30,000 attribute definitions")
+        << withDoctype(definitions).toUtf8() << QStringLiteral("Error: document too large line 2 col 15")
+        << QStringList();
+    // Each element costs a share of the definitions: 30,000 read, 300,000 do not.
+    const QString checked = withDoctype(QStringLiteral("<!ATTLIST a")
+        + QStringLiteral(" d CDATA #IMPLIED").repeated(2000) + QLatin1Char('>'));
+    QTest::newRow("2,000 attribute definitions and 30,000 elements")
+        << QString(checked)
+               .replace(QStringLiteral("</name>"),
+                   QStringLiteral("<b/>").repeated(30000) + QStringLiteral("</name>"))
+               .toUtf8()
+        << QString() << deep;
+    QTest::newRow("2,000 attribute definitions and 300,000 elements")
+        << QString(checked)
+               .replace(QStringLiteral("</name>"),
+                   QStringLiteral("<b/>").repeated(300000) + QStringLiteral("</name>"))
+               .toUtf8()
+        << QStringLiteral("Error: document too large line 4 col 191216") << QStringList();
+    // Parameter entities that refer on through character references, ending
+    // in nothing: ten million expansions add no character.
+    QString parameters;
+    for (int i = 0; i < 7; ++i)
+        parameters += QStringLiteral("<!ENTITY % p%1 \"%2\">")
+                          .arg(i)
+                          .arg(QStringLiteral("&#37;p%1;").arg(i + 1).repeated(10));
+    QTest::newRow("chain of parameter entities ending in nothing")
+        << withDoctype(parameters + QStringLiteral("<!ENTITY % p7 \"\">%p0;")).toUtf8()
+        << QStringLiteral("Error: entities expand too far line 2 col 711") << QStringList();
 }
 
 void TestRegisterMapReader::hostileDocument()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, error);
+    QFETCH(QStringList, names);
 
-    checkNesting(writeBytes(content), error);
+    checkOutcome(writeBytes(content), error, names);
+}
+
+void TestRegisterMapReader::largestMapReads()
+{
+    const QString map = largestMap();
+    RegisterMapReader reader(write(map));
+    QCOMPARE(reader.errorString(), QStringLiteral("Error:  line 0 col 0"));
+    const QList<I2CRegister *> regs = reader.registers();
+    const QStringList read = summary(regs);
+    qDeleteAll(regs);
+    QCOMPARE(read.size(), 256);
+    // Of each register's 16 fields the first 8 hold bits 0 to 7; the others overlap them.
+    QStringList layout;
+    QStringList details;
+    for (int f = 0; f < 8; ++f) {
+        layout << QStringLiteral("F%1:%1:1").arg(f);
+        details << QStringLiteral("Field %1 of register 255, a longer description=1w").arg(f);
+    }
+    QCOMPARE(read.last(),
+        QStringLiteral("R255@ff R255 register [%1] %2")
+            .arg(layout.join(QLatin1Char(' ')), details.join(QLatin1Char(','))));
+}
+
+void TestRegisterMapReader::documentAsSetContentMakesIt_data()
+{
+    QTest::addColumn<QByteArray>("content");
+
+    const QString map = registerMap(QStringLiteral("UTF-8"));
+    QTest::newRow("UTF-8") << map.toUtf8();
+    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + map.toUtf8();
+    QTest::newRow("UTF-16 little-endian") << utf16(registerMap(QStringLiteral("UTF-16")), false);
+    QTest::newRow("UTF-16 big-endian") << utf16(registerMap(QStringLiteral("UTF-16")), true);
+    QTest::newRow("ISO-8859-1") << encoded(
+        registerMap(QStringLiteral("ISO-8859-1")).remove(QChar(0x2013)), "ISO-8859-1", false);
+    QTest::newRow("no declaration") << map.mid(map.indexOf(QLatin1Char('\n')) + 1).toUtf8();
+    QTest::newRow("declared standalone") << QString(map)
+                                                .replace(QStringLiteral("encoding=\"UTF-8\""),
+                                                    QStringLiteral("encoding='UTF-8'  standalone=\"yes\""))
+                                                .toUtf8();
+    QTest::newRow("declared not standalone, no encoding")
+        << QString(map)
+               .replace(QStringLiteral(" encoding=\"UTF-8\""), QStringLiteral(" standalone='no' "))
+               .toUtf8();
+
+    const QString doctype = QStringLiteral(
+        "<?xml version=\"1.0\"?>\n"
+        "<!-- the chip's map -->\n"
+        "<!DOCTYPE map PUBLIC \"-//Vendor//DTD Register Map//EN\" \"map.dtd\" [\n"
+        "  <!-- texts used in several places -->\n"
+        "  <?editor fold=\"yes\"?>\n"
+        "  <!NOTATION png SYSTEM \"image/png\">\n"
+        "  <!ENTITY rw \"RW\">\n"
+        "  <!ENTITY vendor \"Vendor &amp; Co &#169;\">\n"
+        "  <!ENTITY enable "
+        "\"<field><name>EN</name><lsb>0</lsb><bits>1</bits><access>&rw;</access></field>\">\n"
+        "  <!ENTITY % texts \"<!ENTITY gain 'Verst\u00E4rkung'>\">\n"
+        "  %texts;\n"
+        "  <!ENTITY logo SYSTEM \"logo.png\" NDATA png>\n"
+        "  <!ENTITY shared SYSTEM \"shared.xml\">\n"
+        "  <!ENTITY % more SYSTEM \"more.ent\">\n"
+        "  <!ENTITY rw \"ignored: the first declaration holds\">\n"
+        "  <!NOTATION txt PUBLIC \"-//Vendor//NOTATION Text//EN\">\n"
+        "  <!ELEMENT map (register*)>\n"
+        "  <!ATTLIST register access CDATA \"rw\">\n"
+        "]>\n"
+        "<map>\n"
+        "  <register><address>1</address><name>CTRL</name><description>&vendor; control, see "
+        "&shared;</description>\n"
+        "    &enable;\n"
+        "    "
+        "<field><name>GAIN</name><details>&gain;</details><lsb>1</lsb><bits>3</bits><access>&rw;</access></"
+        "field>\n"
+        "  </register>\n"
+        "</map>\n");
+    QTest::newRow("document type with entities and a parameter entity") << doctype.toUtf8();
+    QTest::newRow("document type without internal subset")
+        << QStringLiteral("<!DOCTYPE map SYSTEM \"map.dtd\"><map>%1</map>")
+               .arg(reg(QStringLiteral("2"), QStringLiteral("&undeclared; read with an external subset")))
+               .toUtf8();
+
+    // setContent places a reference to an external entity before the text
+    // around it, which stays one text, and ends the text before a reference
+    // to an undeclared one.
+    QTest::newRow("references to external and undeclared entities") << QStringLiteral(
+        "<!DOCTYPE map SYSTEM \"map.dtd\" [<!ENTITY shared SYSTEM \"shared.xml\"><!ENTITY v \"V\">]>\n"
+        "<map><a>a&u;b</a><b>a&shared;b</b><c> &shared; </c><d>a&shared;b<x/>d&shared;</d>"
+        "<e>&v;&shared;&v;</e><f>&v;&u;&v;</f><g>&v;<x/>&shared;</g><h>&shared;</h></map>")
+                                                                           .toUtf8();
+    QTest::newRow("comments and instructions between registers")
+        << QStringLiteral(
+               "<?xml version=\"1.0\"?>\n<!-- before -->\n<?pi before?>\n<map>\n  <!-- first -->\n  %1\n"
+               "  <!-- between -->\n  <?pi between the registers ?>\n  %2<!--after it-->\n</map>\n"
+               "<!-- after the map -->\n")
+               .arg(reg(QStringLiteral("1"), QStringLiteral("A<!-- in a name -->B")),
+                   reg(QStringLiteral("2"), QStringLiteral("C"), QStringLiteral("<!---->")))
+               .toUtf8();
+    QTest::newRow("CDATA") << wrap(
+        reg(QStringLiteral("1"), QStringLiteral("A<![CDATA[ < & > ]]>B"),
+            field(QStringLiteral("F"), 0, 8,
+                QStringLiteral("<details><![CDATA[   ]]></details><access><![CDATA[RW]]> \n</access>"))))
+                                  .toUtf8();
+    QTest::newRow("white space only text")
+        << (QStringLiteral("<!DOCTYPE map [<!ENTITY space \"  \"><!ENTITY x \"x\">]>\n<map>\n\t\n  ")
+               + reg(QStringLiteral(" 1 "), QStringLiteral("  NAME  "),
+                   QStringLiteral(
+                       "<details>   </details><details>\n\t</details><details>&#32;&#x20;</details>"
+                       "<details>\u00A0\u3000</details><details>&space;</details><details> &x; </details>"
+                       "<details> <!-- c --> x </details><details> <b/> </details><details/>"))
+               + QStringLiteral("\n</map>"))
+               .toUtf8();
+    QString crlf
+        = registerMap(QStringLiteral("UTF-8"))
+              .replace(QStringLiteral("<details>Freigabe</details>"),
+                  QStringLiteral("<details>Freigabe\nzweite Zeile &amp; mehr\n</details><!-- a\nb -->"
+                                 "<?pi a\nb?><name><![CDATA[c\nd]]></name>"));
+    QTest::newRow("line breaks as CR LF") << crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8();
+    QTest::newRow("line breaks as CR") << crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).toUtf8();
+    QTest::newRow("names with prefixes and attributes")
+        << QStringLiteral("<m:map xmlns:m=\"urn:map\" xmlns=\"urn:default\" version=\"2\">"
+                          "<register m:id=\"r1\" access='rw' note=\"a &amp; b &lt; c\">"
+                          "<address>3</address><m:name>P</m:name><?target data?></register></m:map>")
+               .toUtf8();
+}
+
+void TestRegisterMapReader::documentAsSetContentMakesIt()
+{
+    QFETCH(QByteArray, content);
+
+    RegisterMapReader reader(writeBytes(content));
+    QCOMPARE(reader.errorString(), QStringLiteral("Error:  line 0 col 0"));
+    QDomDocument expected;
+    QVERIFY(expected.setContent(content, false));
+    const QString difference = documentDifference(reader.m_document, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestRegisterMapReader::deepNesting()
 {
     QFETCH(QString, content);
     QFETCH(QString, error);
+    QFETCH(QStringList, names);
 
-    checkNesting(write(content), error);
+    checkOutcome(write(content), error, names);
+}
+
+void TestRegisterMapReader::checkOutcome(const QString &path, const QString &error, const QStringList &names)
+{
+    RegisterMapReader reader(path);
+    const QList<I2CRegister *> regs = reader.registers();
+    QStringList read;
+    for (const I2CRegister *r : regs)
+        read << r->m_name;
+    qDeleteAll(regs);
+    QString text = QStringLiteral("untouched");
+    if (error.isEmpty()) {
+        QCOMPARE(reader.errorString(), QStringLiteral("Error:  line 0 col 0"));
+        QVERIFY(!reader.hasError());
+        QCOMPARE(read, names);
+        reader.readNext(text);
+        QVERIFY(text != QStringLiteral("untouched") || read.isEmpty());
+        return;
+    }
+    QVERIFY(reader.hasError());
+    QCOMPARE(reader.errorString(), error);
+    // A document refused by a bound leaves no document behind; one that is
+    // not well-formed leaves what was read before the fault.
+    const QStringList bounds = {QStringLiteral("elements nested too deeply"),
+        QStringLiteral("entities expand too far"), QStringLiteral("document too large")};
+    if (std::any_of(bounds.begin(), bounds.end(), [&error](const QString &bound) {
+            return error.startsWith(QStringLiteral("Error: ") + bound + QLatin1Char(' '));
+        })) {
+        QVERIFY(read.isEmpty());
+    }
+    reader.readNext(text);
+    QCOMPARE(text, QStringLiteral("untouched"));
 }
 
 void TestRegisterMapReader::checkNesting(const QString &path, const QString &error)
