@@ -56,6 +56,9 @@ protected:
 private:
     // The pause after a pass of a looping run; cancel() cuts it short.
     void pause();
+    // Takes the device lock for one line, waiting for it while the board is
+    // open; cancel() ends the wait.
+    bool lockForLine(AbstractComService *service);
 
     QString m_script;
     QStringList m_lines;
@@ -63,10 +66,6 @@ private:
     // Number of passes of a looping run, 0 for no limit.
     int m_loopCount = 0;
     std::atomic<bool> m_loop{false};
-    // Takes the device lock for one line, waiting for it while the board is
-    // open; cancel() ends the wait.
-    bool lockForLine(AbstractComService *service);
-
     std::chrono::milliseconds m_passPause;
     int m_lockWaitMs;
     std::mutex m_pauseMutex;

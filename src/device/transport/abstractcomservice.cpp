@@ -94,10 +94,10 @@ void AbstractComService::lock()
 
 bool AbstractComService::waitForLock(int msecs, const std::atomic<bool> &abandon)
 {
-    // No board: the poll thread holds the lock until one opens, so give up
-    // without touching the waiters' mutex.
     if (m_mutex.try_lock())
         return true;
+    // No board: the poll thread holds the lock until one opens, so give up
+    // without touching the waiters' mutex.
     if (msecs <= 0 || !isOpen())
         return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msecs);
