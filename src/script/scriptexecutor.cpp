@@ -31,6 +31,29 @@ QString header(const char *instruction, const ScriptCommand &command)
         .arg(QLatin1String(instruction), numberText(command.i2cAddr), numberText(command.startAddr));
 }
 
+// A write's line up to its result, and the bytes it sends into `bytes`.
+// Every value is shown, also beyond 50; the protocol sends the first 50.
+QStringList writeParts(const ScriptCommand &command, QByteArray &bytes)
+{
+    QStringList parts{header("W", command)};
+    for (const int value : command.data) {
+        const quint8 byte = quint8(value & 0xFF);
+        bytes.append(char(byte));
+        parts << numberText(byte);
+    }
+    return parts;
+}
+
+// The line of a command that did not run, as when its exchange fails.
+QString failedLine(const ScriptCommand &command)
+{
+    if (command.kind == ScriptCommand::Write) {
+        QByteArray bytes;
+        return (writeParts(command, bytes) << QStringLiteral("Write Failed")).join(QLatin1Char(' '));
+    }
+    return header("R", command) + QStringLiteral(" Failed");
+}
+
 } // namespace
 
 ScriptExecutor::ScriptExecutor(const QString &script, int loopCount)
@@ -121,14 +144,17 @@ bool ScriptExecutor::step()
 
 void ScriptExecutor::execute(ScriptCommand &command)
 {
-    // Asked afresh for every line. Without a board, or when the wait runs
-    // out, the line is skipped in silence.
+    // Asked afresh for every line. Without a board the line is skipped in
+    // silence; with the board open, a line whose wait ran out says so.
     AbstractComService *service = deviceModelInstance ? deviceModelInstance->comService() : nullptr;
     if (!service)
         return;
     const DeviceLockGuard lock(service, lockForLine(service));
-    if (!lock.isLocked())
+    if (!lock.isLocked()) {
+        if (service->isOpen() && command.kind != ScriptCommand::Error)
+            emit outputMessage(failedLine(command));
         return;
+    }
     if (command.kind == ScriptCommand::Read)
         doRead(service, command);
     else if (command.kind == ScriptCommand::Write)
@@ -164,14 +190,8 @@ void ScriptExecutor::doRead(AbstractComService *service, ScriptCommand &command)
 void ScriptExecutor::doWrite(AbstractComService *service, ScriptCommand &command)
 {
     const int count = qMin(command.numBytes, MaxTransferBytes);
-    QStringList parts{header("W", command)};
-    // Every value is shown, also beyond 50; the protocol sends the first 50.
     QByteArray bytes;
-    for (const int value : qAsConst(command.data)) {
-        const quint8 byte = quint8(value & 0xFF);
-        bytes.append(char(byte));
-        parts << numberText(byte);
-    }
+    QStringList parts = writeParts(command, bytes);
     if (!service->writeRegisters(command.i2cAddr, command.startAddr, count, bytes))
         parts << QStringLiteral("Write Failed");
     emit outputMessage(parts.join(QLatin1Char(' ')));

@@ -60,22 +60,26 @@ void RegisterWidget::updateWidget()
 
 bool RegisterWidget::readFromDevice(const QString &regName)
 {
+    return readRegister(regName) == ReadResult::Read;
+}
+
+RegisterWidget::ReadResult RegisterWidget::readRegister(const QString &regName)
+{
     AbstractComService *service = deviceModelInstance->comService();
     const DeviceLockGuard lock(service);
     if (!lock.isLocked())
-        return false;
+        return ReadResult::LockBusy;
     const I2CSlave *slave = deviceModelInstance->currentSlave();
     I2CRegister *reg = slave ? slave->registerByName(regName) : nullptr;
     if (!reg)
-        return false;
+        return ReadResult::Failed;
 
     QByteArray data;
-    const bool ok = service->readRegisters(slave->m_address, reg->m_address, 1, data);
-    if (ok) {
-        reg->setValue(quint8(data.at(0)));
-        reg->m_modified = false;
-    }
-    return ok;
+    if (!service->readRegisters(slave->m_address, reg->m_address, 1, data))
+        return ReadResult::Failed;
+    reg->setValue(quint8(data.at(0)));
+    reg->m_modified = false;
+    return ReadResult::Read;
 }
 
 bool RegisterWidget::writeToDevice(const QString &regName)
@@ -157,7 +161,13 @@ void RegisterWidget::verifyRegister()
     I2CSlave *slave = deviceModelInstance->currentSlave();
     quint16 expected = 0;
     const I2CRegister *idRegister = slave ? slave->identificationRegister(expected) : nullptr;
-    if (idRegister && readFromDevice(idRegister->m_name))
+    const ReadResult read = idRegister ? readRegister(idRegister->m_name) : ReadResult::Failed;
+    // With the board open a busy lock is a script line or the poll thread at
+    // work, no sign of a missing device: the next tick checks again.
+    AbstractComService *service = deviceModelInstance->comService();
+    if (read == ReadResult::LockBusy && service && service->isOpen())
+        return;
+    if (read == ReadResult::Read)
         emit deviceStatus(AbstractComService::CONNECTED,
                           QStringLiteral("Device Connected %1").arg(boardFirmwareVersion()));
     else

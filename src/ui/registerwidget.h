@@ -46,6 +46,11 @@ public slots:
     void handleRegAddrChanged(int addr);
 
 private:
+    enum class ReadResult { Read, Failed, LockBusy };
+
+    // readFromDevice's steps, telling a busy lock from a failed read.
+    ReadResult readRegister(const QString &regName);
+
     RegisterMapWidget m_registerMapWidget;
     // The registers that the bulk actions walk; not owned.
     QList<I2CRegister *> *m_registers = nullptr;

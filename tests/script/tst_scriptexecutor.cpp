@@ -96,7 +96,7 @@ private slots:
     void singlePass_data();
     void singlePass();
     void noBoardGivesOnlyErrorLines();
-    void busyLockSkipsLinesInSilence();
+    void lineWhoseWaitRunsOutFails();
     void lockHeldWhenThePassStarts_data();
     void lockHeldWhenThePassStarts();
     void loopCountThree();
@@ -219,16 +219,18 @@ void TestScriptExecutor::noBoardGivesOnlyErrorLines()
     QVERIFY(SimBoard::instance().writtenReports().isEmpty());
 }
 
-void TestScriptExecutor::busyLockSkipsLinesInSilence()
+// With the board open, a line that never got the lock shows the text of a
+// failed exchange: the user sees which reads and writes were not made.
+void TestScriptExecutor::lineWhoseWaitRunsOutFails()
 {
     m_fixture = std::make_unique<DeviceFixture>();
     QVERIFY(m_fixture->waitForOpen());
     SimBoard::instance().clearLog();
     // Held for the whole run: each line's wait runs out, however short.
     QVERIFY(m_fixture->service->tryLock());
-    const QStringList output = runOnce(QStringLiteral("r 0 0x50 1 0x01\nw 0 0x50 1 0x02 0x01"), 1);
+    const QStringList output = runOnce(QStringLiteral("r 0 0x50 2 0x01\nw 0 0x50 2 0x02 0x01 0x1FF"), 1);
     m_fixture->service->unlock();
-    QCOMPARE(output, QStringList{"completed"});
+    QCOMPARE(output, (QStringList{"R 0x50 (0x01) Failed", "W 0x50 (0x02) 0x01 0xFF Write Failed", "completed"}));
     QVERIFY(SimBoard::instance().writtenReports().isEmpty());
 
     // Free again, the same script runs.
@@ -250,7 +252,9 @@ void TestScriptExecutor::lockHeldWhenThePassStarts_data()
     QTest::newRow("no board: the lines are skipped at once")
         << false << false << QStringList{"completed"} << ReportList{};
     QTest::newRow("cancelled while waiting: the run completes at once")
-        << true << true << QStringList{"completed"} << ReportList{};
+        << true << true
+        << QStringList{"R 0x50 (0x01) Failed", "W 0x50 (0x02) 0x01 Write Failed", "R 0x50 (0x02) Failed", "completed"}
+        << ReportList{};
 }
 
 // Another thread holds the device lock when the pass starts: this one while

@@ -3,12 +3,14 @@
 #include "signalrecorder.h"
 #include "simboard.h"
 
+#include <QDeadlineTimer>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -32,6 +34,20 @@ bool tryLockElsewhere(AbstractComService &service)
     });
     other.join();
     return locked;
+}
+
+// Waits for `done` without running this thread's event loop, as an action of
+// the GUI thread does; false when it has not come within `timeoutMs`.
+template<typename Done>
+bool waitOutsideEvents(Done done, int timeoutMs = HangTimeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 // The transport with a minute between its checks, far longer than any wait of
@@ -70,10 +86,14 @@ private slots:
     void reportSizesTakeEffectAtNextOpen();
     void waitForLockEnds_data();
     void waitForLockEnds();
+    void waiterAfterAnUnlock_data();
+    void waiterAfterAnUnlock();
+    void noWakeIsLost();
 
     // The poll loop and the device lock.
     void noBoardAtStartKeepsLockAndStaysSilent();
     void boardAttachedLaterConnects();
+    void openWakesTheWaiters();
     void boardPulledOutDuringExchange();
     void stopPollingFreesTheLock_data();
     void stopPollingFreesTheLock();
@@ -361,6 +381,114 @@ void TestHIDService::waitForLockEnds()
     QCOMPARE(m_service->lockWaiters(), 0);
 }
 
+void TestHIDService::waiterAfterAnUnlock_data()
+{
+    QTest::addColumn<bool>("guiThread");
+    QTest::addColumn<bool>("backInEventLoop");
+    QTest::addColumn<bool>("abandoned");
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<bool>("locked");
+
+    QTest::newRow("the GUI thread's action under way: the wait runs out")
+        << true << false << false << 1 << false;
+    QTest::newRow("the GUI thread back in its event loop: the waiter takes the lock")
+        << true << true << false << HourMs << true;
+    QTest::newRow("another thread's unlock: the waiter takes the lock at once")
+        << false << false << false << HourMs << true;
+    QTest::newRow("abandoned: a free lock is taken during the action")
+        << true << false << true << HourMs << true;
+}
+
+// One step of an action has taken the lock and released it; another thread
+// then waits for the lock. An action of the GUI thread may take the lock for
+// each of several steps, so the waiter gets it only once the action has
+// returned to the event loop. Another thread's unlock lets it in at once.
+void TestHIDService::waiterAfterAnUnlock()
+{
+    QFETCH(bool, guiThread);
+    QFETCH(bool, backInEventLoop);
+    QFETCH(bool, abandoned);
+    QFETCH(int, waitMs);
+    QFETCH(bool, locked);
+
+    QVERIFY(m_service->open());
+    if (guiThread) {
+        QVERIFY(m_service->tryLock());
+        m_service->unlock();
+    } else {
+        QVERIFY(tryLockElsewhere(*m_service));
+    }
+    std::atomic<bool> abandon{abandoned};
+    std::atomic<int> result{-1};
+    std::thread waiter([&] {
+        const bool got = m_service->waitForLock(waitMs, abandon);
+        result = got ? 1 : 0;
+        if (got)
+            m_service->unlock();
+    });
+    const auto ended = [&] { return result != -1; };
+    const bool waitEnded
+        = backInEventLoop ? QTest::qWaitFor(ended, HangTimeoutMs) : waitOutsideEvents(ended);
+    if (!waitEnded) {
+        abandon = true;
+        m_service->wakeLockWaiters();
+    }
+    waiter.join();
+
+    QVERIFY2(waitEnded, "the wait did not end");
+    QCOMPARE(result == 1, locked);
+    // The action's next step.
+    QVERIFY(m_service->tryLock());
+    m_service->unlock();
+}
+
+// A waiter checks the lock, then sleeps; an unlock that comes between the two
+// must still wake it. Unlocks on another thread made just as the waiter
+// starts to wait come at that moment again and again; a lost wake leaves the
+// waiter asleep for an hour.
+void TestHIDService::noWakeIsLost()
+{
+    constexpr int Rounds = 20000;
+    QVERIFY(m_service->open());
+    std::atomic<bool> abandon{false};
+    std::atomic<int> held{0};
+    std::atomic<int> taken{0};
+    std::atomic<bool> failed{false};
+    std::thread waiter([&] {
+        for (int round = 1; round <= Rounds && !abandon; ++round) {
+            while (held < round && !abandon)
+                std::this_thread::yield();
+            if (abandon || !m_service->waitForLock(HourMs, abandon))
+                break;
+            m_service->unlock();
+            taken = round;
+        }
+    });
+    std::thread holder([&] {
+        for (int round = 1; round <= Rounds && !abandon; ++round) {
+            if (!m_service->tryLock()) {
+                failed = true;
+                break;
+            }
+            held = round;
+            while (m_service->lockWaiters() == 0 && !abandon)
+                std::this_thread::yield();
+            m_service->unlock();
+            while (taken < round && !abandon)
+                std::this_thread::yield();
+        }
+    });
+    const bool allTaken = waitOutsideEvents([&] { return taken == Rounds || failed; });
+    const int lostIn = taken + 1;
+    abandon = true;
+    m_service->wakeLockWaiters();
+    holder.join();
+    waiter.join();
+
+    QVERIFY2(allTaken, qPrintable(QStringLiteral("the wake of round %1 was lost").arg(lostIn)));
+    QVERIFY(!failed);
+}
+
 void TestHIDService::noBoardAtStartKeepsLockAndStaysSilent()
 {
     SimBoard &board = SimBoard::instance();
@@ -393,6 +521,41 @@ void TestHIDService::boardAttachedLaterConnects()
     QVERIFY(!tryLockElsewhere(*m_service));
     m_service->unlock();
     QVERIFY(tryLockElsewhere(*m_service));
+}
+
+// The poll loop reports the open while it still holds the lock; a wait that
+// begins then is woken when the loop releases the lock.
+void TestHIDService::openWakesTheWaiters()
+{
+    std::atomic<bool> abandon{false};
+    std::atomic<bool> start{false};
+    std::atomic<bool> waiting{false};
+    std::atomic<int> result{-1};
+    std::thread waiter([&] {
+        while (!start && !abandon)
+            std::this_thread::yield();
+        const bool got = !abandon && m_service->waitForLock(HourMs, abandon);
+        result = got ? 1 : 0;
+        if (got)
+            m_service->unlock();
+    });
+    // Connected directly: runs on the poll thread, before it releases the lock.
+    connect(m_service.get(), &AbstractComService::probeStatus, [&](AbstractComService::STATUS status) {
+        if (status != AbstractComService::CONNECTED || start)
+            return;
+        start = true;
+        waiting = waitOutsideEvents([&] { return m_service->lockWaiters() == 1 || result != -1; })
+                  && result == -1;
+    });
+    m_service->startPolling();
+
+    const bool ended = QTest::qWaitFor([&] { return result != -1; }, HangTimeoutMs);
+    abandon = true;
+    m_service->wakeLockWaiters();
+    waiter.join();
+    QVERIFY2(waiting, "the wait did not begin while the poll loop held the lock");
+    QVERIFY2(ended, "the release after the open did not wake the waiter");
+    QCOMPARE(result.load(), 1);
 }
 
 void TestHIDService::boardPulledOutDuringExchange()

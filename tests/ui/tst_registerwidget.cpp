@@ -3,6 +3,7 @@
 #include "device/transport/hostcomservice.h"
 #include "devicefixture.h"
 #include "reportbytes.h"
+#include "script/scriptexecutor.h"
 #include "simboard.h"
 #include "ui/devicemodel.h"
 #include "ui/registerwidget.h"
@@ -13,11 +14,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -59,6 +62,45 @@ QList<QByteArray> wire()
 {
     return SimBoard::instance().writtenReports();
 }
+
+// Far beyond any wait below: a line that waits this long fails the test.
+constexpr int HourMs = 60 * 60 * 1000;
+constexpr int RunTimeoutMs = 30000;
+
+// Holds the device lock on a thread of its own, as a script line does, until
+// released.
+class LockHolder
+{
+public:
+    explicit LockHolder(AbstractComService *service)
+        : m_thread([this, service] {
+            m_locked = service->tryLock();
+            m_taken.release();
+            if (!m_locked)
+                return;
+            m_released.acquire();
+            service->unlock();
+        })
+    {
+        m_taken.acquire();
+    }
+    ~LockHolder() { release(); }
+
+    bool isLocked() const { return m_locked; }
+    void release()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_released.release();
+        m_thread.join();
+    }
+
+private:
+    QSemaphore m_taken;
+    QSemaphore m_released;
+    bool m_locked = false;
+    std::thread m_thread;
+};
 
 // The device model as main builds it, with its status bar and its pages; the
 // register page is the one named "Register Map".
@@ -136,6 +178,9 @@ private slots:
     void deviceCheckConnected_data();
     void deviceCheckConnected();
     void noBoardSendsNothing();
+    void deviceCheckSilentWhileTheLockIsBusy();
+    void waitingLineTakesNoPartOfAnAction_data();
+    void waitingLineTakesNoPartOfAnAction();
     void registerPollReadsAllAndClearsMarks();
     void writeAllWritesEachThenReadsIt();
     void writeRegisterReadsBack_data();
@@ -233,6 +278,89 @@ void TestRegisterWidget::noBoardSendsNothing()
     }
     QTRY_COMPARE(f.deviceLabel()->text(), QStringLiteral("No Device"));
     QCOMPARE(f.deviceLabel()->styleSheet(), RedStyle);
+}
+
+// With the board open, a busy lock means a script line or the poll thread is
+// at work, not that the device is gone: the tick says nothing.
+void TestRegisterWidget::deviceCheckSilentWhileTheLockIsBusy()
+{
+    PageFixture f(DeviceFixture::Attached);
+    QVERIFY(f.device.waitForOpen());
+    SimBoard::instance().clearLog();
+    QSignalSpy spy(f.page, &RegisterWidget::deviceStatus);
+
+    LockHolder holder(f.device.service);
+    QVERIFY(holder.isLocked());
+    f.page->updateWidget();
+    QCOMPARE(spy.size(), 0);
+    QVERIFY(wire().isEmpty());
+
+    holder.release();
+    f.page->updateWidget();
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(1).toString(), QStringLiteral("Device Connected v1.0.0"));
+    QCOMPARE(wire(), QList<QByteArray>({readReport(0x50, 0x01), versionReport()}));
+}
+
+void TestRegisterWidget::waitingLineTakesNoPartOfAnAction_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QList<QByteArray>>("actionWire");
+
+    QList<QByteArray> readAll;
+    for (int address = 0x01; address <= 0x0C; ++address)
+        readAll << readReport(0x50, address);
+    QTest::newRow("Read All Registers reads all twelve") << "read all" << readAll;
+    QTest::newRow("the device check asks the version too")
+        << "device check" << QList<QByteArray>({readReport(0x50, 0x01), versionReport()});
+}
+
+// A script line waits for the lock that a step of the GUI thread held. The
+// action's later steps, each taking the lock anew, come before the line: it
+// gets the lock once the action has returned to the event loop.
+void TestRegisterWidget::waitingLineTakesNoPartOfAnAction()
+{
+    QFETCH(QString, action);
+    QFETCH(QList<QByteArray>, actionWire);
+
+    PageFixture f(DeviceFixture::Attached);
+    QVERIFY(f.device.waitForOpen());
+    SimBoard::instance().setRegister(0x03, 0x5A);
+    SimBoard::instance().clearLog();
+    QSignalSpy status(f.page, &RegisterWidget::deviceStatus);
+    AbstractComService *service = f.device.service;
+
+    QVERIFY(service->tryLock());
+    auto executor = std::make_unique<ScriptExecutor>(QStringLiteral("r 0 0x50 1 0x03"), 0);
+    executor->setLockWait(HourMs);
+    QStringList output;
+    connect(executor.get(), &ScriptExecutor::outputMessage, this, [&output](const QString &text) { output << text; },
+            Qt::QueuedConnection);
+    executor->start();
+    const bool waiting = QTest::qWaitFor([&] { return service->lockWaiters() == 1 || executor->isFinished(); },
+                                         RunTimeoutMs)
+                         && service->lockWaiters() == 1;
+    service->unlock();
+    if (action == QLatin1String("read all"))
+        f.child<QPushButton>("btnReadAllRegisters")->click();
+    else
+        f.page->updateWidget();
+    const QList<QByteArray> duringAction = wire();
+
+    const bool finished = QTest::qWaitFor([&] { return executor->isFinished(); }, RunTimeoutMs);
+    if (!finished)
+        executor.release(); // still waiting; destroying it would abort the remaining tests
+    QVERIFY2(waiting, "the line did not wait for the lock");
+    QVERIFY2(finished, "the line did not run after the action");
+    QCoreApplication::processEvents();
+
+    QCOMPARE(duringAction, actionWire);
+    QCOMPARE(wire(), actionWire + QList<QByteArray>{readReport(0x50, 0x03)});
+    QCOMPARE(output, QStringList{"R 0x50 (0x03) 0x5A"});
+    if (action == QLatin1String("device check")) {
+        QCOMPARE(status.size(), 1);
+        QCOMPARE(status.at(0).at(1).toString(), QStringLiteral("Device Connected v1.0.0"));
+    }
 }
 
 void TestRegisterWidget::registerPollReadsAllAndClearsMarks()

@@ -1,7 +1,10 @@
 #include "abstractcomservice.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QMetaType>
 #include <QRunnable>
+#include <QThread>
 #include <QThreadPool>
 
 #include <chrono>
@@ -78,13 +81,33 @@ bool AbstractComService::waitForStop(int msecs)
 
 bool AbstractComService::tryLock()
 {
-    return m_mutex.try_lock();
+    if (!onGuiThread())
+        return m_mutex.try_lock();
+    // Taken and marked under the waiters' mutex, so that no waiter can come
+    // between the two and take the lock at the action's first release.
+    std::lock_guard<std::mutex> events(m_lockEventMutex);
+    if (!m_mutex.try_lock())
+        return false;
+    m_guiAction = true;
+    m_guiHolds = true;
+    return true;
 }
 
 void AbstractComService::unlock()
 {
     m_mutex.unlock();
-    wakeLockWaiters();
+    if (!onGuiThread()) {
+        wakeLockWaiters();
+        return;
+    }
+    m_guiHolds = false;
+    // The action may take the lock again for its next step; the waiters
+    // get their turn once it has returned to the event loop. The call is
+    // dropped with the transport.
+    if (m_actionEndPosted)
+        return;
+    m_actionEndPosted = true;
+    QMetaObject::invokeMethod(this, [this] { endGuiAction(); }, Qt::QueuedConnection);
 }
 
 void AbstractComService::lock()
@@ -94,24 +117,23 @@ void AbstractComService::lock()
 
 bool AbstractComService::waitForLock(int msecs, const std::atomic<bool> &abandon)
 {
-    if (m_mutex.try_lock())
-        return true;
-    // No board: the poll thread holds the lock until one opens, so give up
-    // without touching the waiters' mutex.
-    if (msecs <= 0 || !isOpen())
-        return false;
+    if (msecs <= 0)
+        return m_mutex.try_lock();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msecs);
     std::unique_lock<std::mutex> events(m_lockEventMutex);
+    if (takeLockBetweenActions(abandon))
+        return true;
+    // No board: the poll thread holds the lock until one opens.
+    if (!isOpen())
+        return false;
     ++m_lockWaiters;
     bool locked = false;
-    for (;;) {
-        if (m_mutex.try_lock()) {
+    while (!abandon && isOpen() && std::chrono::steady_clock::now() < deadline) {
+        m_lockEvent.wait_until(events, deadline);
+        if (takeLockBetweenActions(abandon)) {
             locked = true;
             break;
         }
-        if (!isOpen() || abandon || std::chrono::steady_clock::now() >= deadline)
-            break;
-        m_lockEvent.wait_until(events, deadline);
     }
     --m_lockWaiters;
     return locked;
@@ -120,7 +142,34 @@ bool AbstractComService::waitForLock(int msecs, const std::atomic<bool> &abandon
 void AbstractComService::wakeLockWaiters()
 {
     {
+        // A waiter checks the lock and waits under this mutex; taking it here
+        // puts the wake after its check, where it cannot be missed.
         std::lock_guard<std::mutex> guard(m_lockEventMutex);
+    }
+    m_lockEvent.notify_all();
+}
+
+bool AbstractComService::onGuiThread() const
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == thread() && thread() == application->thread();
+}
+
+bool AbstractComService::takeLockBetweenActions(bool abandoned)
+{
+    return (!m_guiAction || abandoned) && m_mutex.try_lock();
+}
+
+void AbstractComService::endGuiAction()
+{
+    m_actionEndPosted = false;
+    // Run by an event loop that the action itself runs while it holds the
+    // lock: the action is not over, and its unlock posts the end anew.
+    if (m_guiHolds)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_lockEventMutex);
+        m_guiAction = false;
     }
     m_lockEvent.notify_all();
 }

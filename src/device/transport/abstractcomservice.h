@@ -39,14 +39,21 @@ public:
     // Also wakes the poll loop from its sleep, so that it ends at once.
     virtual void stopPolling();
     virtual bool waitForStop(int msecs);
+    // On the GUI thread, also keeps the callers waiting in waitForLock off the
+    // lock until the GUI thread's action has returned to the event loop: an
+    // action that takes the lock for each of several steps is not cut by them.
     virtual bool tryLock();
     // Wakes the callers waiting in waitForLock, so that they take the lock now
-    // free, or see that the board has closed.
+    // free, or see that the board has closed. On the GUI thread the wake is
+    // posted to the event loop, and comes once the action has returned there.
     virtual void unlock();
     virtual void lock();
     // Takes the device lock, waiting up to `msecs` while a board is open. Gives
     // up at once when no board is open, when the board closes, or when
     // `abandon` is set and wakeLockWaiters() is called. False without the lock.
+    // Once `abandon` is set, a free lock is taken also during an action of the
+    // GUI thread, which then waits for the caller's thread to end. With `msecs`
+    // 0 it only tries the lock, as tryLock does elsewhere.
     virtual bool waitForLock(int msecs, const std::atomic<bool> &abandon);
     virtual void wakeLockWaiters();
     // How many callers wait in waitForLock now.
@@ -93,6 +100,15 @@ protected:
     int m_readTimeout = DefaultReadTimeoutMs;
 
 private:
+    // Whether the calling thread is the GUI thread: the one this transport
+    // belongs to, where the application runs its event loop.
+    bool onGuiThread() const;
+    // Takes the lock unless an action of the GUI thread is under way; the
+    // caller holds m_lockEventMutex.
+    bool takeLockBetweenActions(bool abandoned);
+    // Run from the event loop after the GUI thread's unlock.
+    void endGuiAction();
+
     std::mutex m_stopMutex;
     std::condition_variable m_stopAsked;
     // Told of every release of the device lock and every close, so that a
@@ -101,6 +117,13 @@ private:
     std::mutex m_lockEventMutex;
     std::condition_variable m_lockEvent;
     std::atomic<int> m_lockWaiters{0};
+    // Set when the GUI thread takes the lock, cleared once it is back in the
+    // event loop; guarded by m_lockEventMutex.
+    bool m_guiAction = false;
+    // The GUI thread's own: it holds the lock now, and an endGuiAction is
+    // posted and has not run yet.
+    bool m_guiHolds = false;
+    bool m_actionEndPosted = false;
 };
 
 Q_DECLARE_METATYPE(AbstractComService::STATUS)
