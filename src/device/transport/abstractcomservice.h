@@ -120,8 +120,8 @@ private:
     // Set when the GUI thread takes the lock, cleared once it is back in the
     // event loop; guarded by m_lockEventMutex.
     bool m_guiAction = false;
-    // The GUI thread's own: it holds the lock now, and an endGuiAction is
-    // posted and has not run yet.
+    // The GUI thread's own: whether it holds the lock now, and whether an
+    // endGuiAction is posted and has not run yet.
     bool m_guiHolds = false;
     bool m_actionEndPosted = false;
 };
