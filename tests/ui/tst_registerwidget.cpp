@@ -14,11 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
 
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -68,21 +68,25 @@ constexpr int HourMs = 60 * 60 * 1000;
 constexpr int RunTimeoutMs = 30000;
 
 // Holds the device lock on a thread of its own, as a script line does, until
-// released.
+// released. Handed over through the standard library, whose ordering the
+// thread sanitizer sees.
 class LockHolder
 {
 public:
     explicit LockHolder(AbstractComService *service)
-        : m_thread([this, service] {
-            m_locked = service->tryLock();
-            m_taken.release();
-            if (!m_locked)
-                return;
-            m_released.acquire();
-            service->unlock();
-        })
     {
-        m_taken.acquire();
+        std::promise<bool> taken;
+        std::future<bool> locked = taken.get_future();
+        std::future<void> released = m_release.get_future();
+        m_thread = std::thread([service, taken = std::move(taken), released = std::move(released)]() mutable {
+            const bool got = service->tryLock();
+            taken.set_value(got);
+            if (!got)
+                return;
+            released.wait();
+            service->unlock();
+        });
+        m_locked = locked.get();
     }
     ~LockHolder() { release(); }
 
@@ -91,13 +95,12 @@ public:
     {
         if (!m_thread.joinable())
             return;
-        m_released.release();
+        m_release.set_value();
         m_thread.join();
     }
 
 private:
-    QSemaphore m_taken;
-    QSemaphore m_released;
+    std::promise<void> m_release;
     bool m_locked = false;
     std::thread m_thread;
 };
@@ -334,7 +337,10 @@ void TestRegisterWidget::waitingLineTakesNoPartOfAnAction()
     auto executor = std::make_unique<ScriptExecutor>(QStringLiteral("r 0 0x50 1 0x03"), 0);
     executor->setLockWait(HourMs);
     QStringList output;
+    bool completed = false;
     connect(executor.get(), &ScriptExecutor::outputMessage, this, [&output](const QString &text) { output << text; },
+            Qt::QueuedConnection);
+    connect(executor.get(), &ScriptExecutor::completed, this, [&completed] { completed = true; },
             Qt::QueuedConnection);
     executor->start();
     const bool waiting = QTest::qWaitFor([&] { return service->lockWaiters() == 1 || executor->isFinished(); },
@@ -347,8 +353,10 @@ void TestRegisterWidget::waitingLineTakesNoPartOfAnAction()
         f.page->updateWidget();
     const QList<QByteArray> duringAction = wire();
 
-    const bool finished = QTest::qWaitFor([&] { return executor->isFinished(); }, RunTimeoutMs);
-    if (!finished)
+    const bool finished = QTest::qWaitFor([&] { return completed; }, RunTimeoutMs);
+    if (finished)
+        executor->wait();
+    else
         executor.release(); // still waiting; destroying it would abort the remaining tests
     QVERIFY2(waiting, "the line did not wait for the lock");
     QVERIFY2(finished, "the line did not run after the action");
