@@ -52,6 +52,10 @@ double scriptLines(const QString &script)
     OutputCounter counter;
     QObject::connect(&executor, &ScriptExecutor::outputMessage, &counter, &OutputCounter::count,
                      Qt::QueuedConnection);
+    // This thread waits for the pass below outside the event loop: the check
+    // of the board before it, an action of this thread, ends here first, so
+    // that the lines need not wait for it.
+    QCoreApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
     executor.start();
