@@ -108,6 +108,22 @@ QString registerMap(const QString &encoding)
         .arg(encoding, registers);
 }
 
+// A map of `registers` registers of eight one-bit fields, each of which names
+// its access by the entity rw, after a document type of the given internal
+// subset; `inRegister` stands in every register after its name.
+QString entityMap(const QString &subset, int registers, const QString &inRegister = QString())
+{
+    QString body;
+    for (int r = 0; r < registers; ++r) {
+        QString fields = inRegister;
+        for (int f = 0; f < 8; ++f)
+            fields += field(QStringLiteral("F%1").arg(f), f, 1, QStringLiteral("<access>&rw;</access>"));
+        body += reg(QString::number(r, 16), QStringLiteral("R%1").arg(r), fields) + QLatin1Char('\n');
+    }
+    return QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE map [\n%1\n]>\n<map>\n%2</map>\n")
+        .arg(subset, body);
+}
+
 // Everything read of each register, in the order given.
 QStringList summary(const QList<I2CRegister *> &regs)
 {
@@ -1141,6 +1157,49 @@ void TestRegisterMapReader::readsAsSetContentReads_data()
                .toUtf8();
     QTest::newRow("windows-1252")
         << encoded(registerMap(QStringLiteral("windows-1252")), "windows-1252", false);
+
+    // Ordinary maps with entities, whatever the text of their document type
+    // says beside the declarations.
+    QString fields;
+    for (int f = 0; f < 11; ++f) {
+        fields += QStringLiteral("<!ENTITY f%1 \"<field><name>F%1</name><details>&chip; bit %1</details>"
+                                 "<lsb>%1</lsb><bits>1</bits><access>&rw;</access></field>\">\n")
+                      .arg(f);
+    }
+    QTest::newRow("27 references in the document type")
+        << entityMap(QStringLiteral("<!-- R&D register map of the DMRX318 -->\n"
+                                    "<!ENTITY chip \"DMRX318\">\n<!ENTITY vendor \"Zelmar &amp; Co\">\n"
+                                    "<!ENTITY r \"R\"><!ENTITY w \"W\">\n<!ENTITY rw \"&r;&w;\">\n"
+                                    "<!ENTITY title \"&chip; by &vendor;\">\n")
+                + fields,
+               4)
+               .toUtf8();
+    QStringList steps;
+    for (int duty = 5; duty <= 85; duty += 5)
+        steps << QStringLiteral("%1%").arg(duty);
+    QTest::newRow("17 per-cent signs in a comment of the document type")
+        << entityMap(QStringLiteral("<!ENTITY rw \"RW\">\n<!-- duty steps (%1) -->").arg(steps.join(", ")), 4)
+               .toUtf8();
+    QTest::newRow("an entity declared twice, the short one first")
+        << entityMap(QStringLiteral("<!ENTITY rw \"RW\">\n<!ENTITY rw \"%1\">")
+                         .arg(QStringLiteral("read and write; ").repeated(1100)),
+               64)
+               .toUtf8();
+    QString texts;
+    for (int i = 0; i < 9; ++i)
+        texts += QStringLiteral("<!ENTITY t%1 \"&chip; by &vendor;\">\n").arg(i);
+    QTest::newRow("references inside a comment after the document type")
+        << entityMap(QStringLiteral("<!ENTITY chip \"DMRX318\"><!ENTITY vendor \"Zelmar\">\n"
+                                    "<!ENTITY r \"R\"><!ENTITY w \"W\"><!ENTITY rw \"&r;&w;\">\n")
+                + texts,
+               36, QStringLiteral("<!-- &rw; where the chip lets it -->"))
+               .toUtf8();
+    QString cdata = registerMap(QStringLiteral("UTF-8"))
+                        .replace(QStringLiteral("<details>Freigabe</details>"),
+                            QStringLiteral(
+                                "<details>Freigabe\n<![CDATA[Tom & Jerry\nzweite Zeile]]></details>"));
+    QTest::newRow("CDATA that holds & in a CR LF file")
+        << cdata.replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8();
 }
 
 void TestRegisterMapReader::readsAsSetContentReads()
