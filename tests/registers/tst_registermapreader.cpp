@@ -956,6 +956,25 @@ void TestRegisterMapReader::hostileDocument_data()
     QTest::newRow("entities adding 5 MB to a map of 2 KB")
         << expanding(50) << amplified.arg(2).arg(188) << QStringList();
 
+    // One token of 16 MB, read in one go; it would cost the DOM more than it may.
+    const QByteArray sixteen(16 * 1000 * 1000, 'x');
+    const QString tokenTooLarge = QStringLiteral("Error: document too large line %1 col %2");
+    QTest::newRow("a 16 MB comment in the document type")
+        << withBytes(withDoctype(QStringLiteral("<!--@-->")), sixteen) << tokenTooLarge.arg(2).arg(15)
+        << QStringList();
+    QTest::newRow("a 16 MB PI in the document type")
+        << withBytes(withDoctype(QStringLiteral("<?pi @?>")), sixteen) << tokenTooLarge.arg(2).arg(15)
+        << QStringList();
+    QTest::newRow("a 16 MB PI")
+        << withBytes(deepMap(0, QStringLiteral("<?pi @?>DEEP")), sixteen) << tokenTooLarge.arg(3).arg(36)
+        << QStringList();
+    // The parser keeps every declaration: they cost as nodes do.
+    QTest::newRow("15 MB of entity declarations, CR LF")
+        << withBytes(subset, declarations("<!ENTITY e%d \"value %d\">\r\n", INT_MAX, 15 * 1000 * 1000))
+        << QStringLiteral("Error: document too large line 89813 col 16") << QStringList();
+    QTest::newRow("500,000 external entity declarations")
+        << withBytes(subset, declarations("<!ENTITY x%d SYSTEM \"e\">", 500000))
+        << QStringLiteral("Error: document too large line 2 col 2637658") << QStringList();
     // Each entity that refers on to the next is one more level of the
     // parser's recursion.
     const QString chained = withDoctype(QStringLiteral("@"), e0);
