@@ -5,10 +5,13 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTextCodec>
+#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -105,6 +108,22 @@ QString registerMap(const QString &encoding)
         .arg(encoding, registers);
 }
 
+// A map of `registers` registers of eight one-bit fields, each of which names
+// its access by the entity rw, after a document type of the given internal
+// subset; `inRegister` stands in every register after its name.
+QString entityMap(const QString &subset, int registers, const QString &inRegister = QString())
+{
+    QString body;
+    for (int r = 0; r < registers; ++r) {
+        QString fields = inRegister;
+        for (int f = 0; f < 8; ++f)
+            fields += field(QStringLiteral("F%1").arg(f), f, 1, QStringLiteral("<access>&rw;</access>"));
+        body += reg(QString::number(r, 16), QStringLiteral("R%1").arg(r), fields) + QLatin1Char('\n');
+    }
+    return QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE map [\n%1\n]>\n<map>\n%2</map>\n")
+        .arg(subset, body);
+}
+
 // Everything read of each register, in the order given.
 QStringList summary(const QList<I2CRegister *> &regs)
 {
@@ -157,109 +176,81 @@ QString largestMap()
     return QStringLiteral("<?xml version=\"1.0\"?>\n<map>\n%1</map>\n").arg(registers);
 }
 
-// The format with the number for each %d, without allocating: in a build
+// The format with the two numbers for its %d, without allocating: in a build
 // with sanitizers the tables of many declarations are built much faster so.
-QLatin1String numbered(const char *format, int number)
+QLatin1String numbered(const char *format, int number, int second)
 {
     static char text[128];
-    const int size = std::snprintf(text, sizeof text, format, number, number);
+    const int size = std::snprintf(text, sizeof text, format, number, second);
     return QLatin1String(text, size);
 }
 
-QString describe(const QDomNode &node)
+// The format for i and i + 1, for each i from 0 while fewer than `count`
+// declarations take fewer than `size` bytes.
+QByteArray declarations(const char *format, int count, int size = INT_MAX)
 {
-    return QStringLiteral("node of type %1 \"%2\" [%3]")
-        .arg(node.nodeType())
-        .arg(node.nodeName(), node.nodeValue());
-}
-
-// How a document type's entities or notations differ, by name; empty when they do not.
-QString mapDifference(const QDomNamedNodeMap &read, const QDomNamedNodeMap &expected)
-{
-    if (read.count() != expected.count())
-        return QStringLiteral("%1 declarations against %2").arg(read.count()).arg(expected.count());
-    for (int i = 0; i < read.count(); ++i) {
-        const QDomNode a = read.item(i);
-        const QDomNode b = expected.namedItem(a.nodeName());
-        const auto ids = [](const QDomNode &node) {
-            if (node.isEntity()) {
-                const QDomEntity entity = node.toEntity();
-                return QStringList {entity.publicId(), entity.systemId(), entity.notationName()};
-            }
-            const QDomNotation notation = node.toNotation();
-            return QStringList {notation.publicId(), notation.systemId()};
-        };
-        if (b.isNull() || ids(a) != ids(b))
-            return QStringLiteral("declaration of ") + a.nodeName();
+    QByteArray result;
+    for (int i = 0; i < count && result.size() < size; ++i) {
+        const QLatin1String declaration = numbered(format, i, i + 1);
+        result.append(declaration.data(), declaration.size());
     }
-    return QString();
-}
-
-// How two nodes themselves differ, their children aside; empty when they do not.
-QString nodeDifference(const QDomNode &a, const QDomNode &b)
-{
-    if (a.nodeType() != b.nodeType() || a.nodeName() != b.nodeName() || a.nodeValue() != b.nodeValue()
-        || a.namespaceURI() != b.namespaceURI() || a.prefix() != b.prefix() || a.localName() != b.localName()
-        || a.parentNode().isNull() != b.parentNode().isNull()) {
-        return describe(a) + QStringLiteral(" against ") + describe(b);
-    }
-    const QDomNamedNodeMap attributes = a.attributes();
-    const QDomNamedNodeMap expected = b.attributes();
-    if (attributes.count() != expected.count())
-        return describe(a)
-            + QStringLiteral(": %1 attributes against %2").arg(attributes.count()).arg(expected.count());
-    for (int i = 0; i < attributes.count(); ++i) {
-        const QDomNode attribute = attributes.item(i);
-        const QDomNode other = expected.namedItem(attribute.nodeName());
-        if (other.isNull() || other.nodeValue() != attribute.nodeValue())
-            return describe(a) + QStringLiteral(": attribute ") + describe(attribute);
-    }
-    if (!a.isDocumentType())
-        return QString();
-    const QDomDocumentType type = a.toDocumentType();
-    const QDomDocumentType other = b.toDocumentType();
-    if (type.publicId() != other.publicId() || type.systemId() != other.systemId()
-        || type.internalSubset() != other.internalSubset()) {
-        return QStringLiteral("document type ") + type.name() + QStringLiteral(": identifiers");
-    }
-    const QString entities = mapDifference(type.entities(), other.entities());
-    const QString difference
-        = entities.isEmpty() ? mapDifference(type.notations(), other.notations()) : entities;
-    return difference.isEmpty() ? QString() : QStringLiteral("document type: ") + difference;
-}
-
-QVector<QDomNode> children(const QDomNode &node)
-{
-    QVector<QDomNode> result;
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-        result.append(child);
     return result;
 }
 
-// How two documents differ, node for node in document order, the document
-// type and its declarations first, then in their serialised text; empty when
-// they do not. Walked without recursion.
-QString documentDifference(const QDomDocument &read, const QDomDocument &expected)
+// Entities e0 to e<referring>, each referring to the next, the last holding "DEEP".
+QByteArray entitiesReferringOn(int referring)
 {
-    QVector<QPair<QDomNode, QDomNode>> stack {{read, expected}, {read.doctype(), expected.doctype()}};
-    while (!stack.isEmpty()) {
-        const QPair<QDomNode, QDomNode> pair = stack.takeLast();
-        const QString difference = nodeDifference(pair.first, pair.second);
-        if (!difference.isEmpty())
-            return difference;
-        const QVector<QDomNode> a = children(pair.first);
-        const QVector<QDomNode> b = children(pair.second);
-        if (a.size() != b.size()) {
-            return describe(pair.first)
-                + QStringLiteral(": %1 children against %2").arg(a.size()).arg(b.size());
-        }
-        for (int i = a.size() - 1; i >= 0; --i)
-            stack.append({a.at(i), b.at(i)});
+    QByteArray chain = declarations("<!ENTITY e%d \"&e%d;\">", referring);
+    return chain.append(numbered("<!ENTITY e%d \"DEEP\">", referring, referring).latin1());
+}
+
+// The map in UTF-8, the bytes in place of its one '@': large parts are so
+// built without copies of their text in UTF-16.
+QByteArray withBytes(const QString &map, const QByteArray &bytes)
+{
+    return map.toUtf8().replace('@', bytes);
+}
+
+// The texts with their line breaks "\r\n" and "\r" as XML gives them: "\n".
+QStringList folded(QStringList texts)
+{
+    for (QString &text : texts) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     }
-    if (read.toString(-1) != expected.toString(-1))
-        return QStringLiteral("serialised text:\n") + read.toString(-1) + QStringLiteral("\nagainst\n")
-            + expected.toString(-1);
-    return QString();
+    return texts;
+}
+
+// Everything read of the registers of the reader's map, in their order.
+QStringList registersOf(const RegisterMapReader &reader)
+{
+    const QList<I2CRegister *> regs = reader.registers();
+    const QStringList result = summary(regs);
+    qDeleteAll(regs);
+    return result;
+}
+
+// The texts that readNext gives, one after the other, until it stops.
+QStringList nextTexts(RegisterMapReader &reader)
+{
+    // No text of a document holds U+0001.
+    const QString untouched = QStringLiteral("\u0001");
+    QStringList result;
+    for (QString text = untouched;; text = untouched) {
+        reader.readNext(text);
+        if (text == untouched)
+            return result;
+        result << text;
+    }
+}
+
+// The texts of the document element's children as readNext steps over them.
+QStringList elementTexts(const QDomDocument &document)
+{
+    QStringList result;
+    for (QDomNode node = document.documentElement().firstChild(); node.isElement(); node = node.nextSibling())
+        result << node.toElement().text();
+    return result;
 }
 
 // The text in the encoding named, after a byte-order mark where `mark`.
@@ -307,9 +298,12 @@ private slots:
     void utf16MapReadsAsItsUtf8Twin();
     void hostileDocument_data();
     void hostileDocument();
+    void entitiesAtTheBoundOnASmallStack();
+    void standaloneMap_data();
+    void standaloneMap();
     void largestMapReads();
-    void documentAsSetContentMakesIt_data();
-    void documentAsSetContentMakesIt();
+    void readsAsSetContentReads_data();
+    void readsAsSetContentReads();
 
 private:
     QString write(const QString &content, const QString &name = QStringLiteral("map.xml"));
@@ -612,7 +606,7 @@ void TestRegisterMapReader::emptyFileIsAnError()
 {
     RegisterMapReader reader(write(QString()));
     QVERIFY(reader.hasError());
-    QCOMPARE(reader.errorString(), QStringLiteral("Error: Premature end of document. line 1 col 0"));
+    QCOMPARE(reader.errorString(), QStringLiteral("Error: no element found line 1 col 0"));
     QVERIFY(reader.registers().isEmpty());
 }
 
@@ -620,7 +614,7 @@ void TestRegisterMapReader::malformedXmlCarriesParserPosition()
 {
     RegisterMapReader reader(write(QStringLiteral("<map>\n<register>\n<name>X</nam>\n</register>\n</map>\n")));
     QVERIFY(reader.hasError());
-    QCOMPARE(reader.errorString(), QStringLiteral("Error: Opening and ending tag mismatch. line 3 col 13"));
+    QCOMPARE(reader.errorString(), QStringLiteral("Error: mismatched tag line 3 col 9"));
     QString text = QStringLiteral("untouched");
     reader.readNext(text);
     QCOMPARE(text, QStringLiteral("untouched"));
@@ -634,7 +628,7 @@ void TestRegisterMapReader::partlyParsedDocumentKeepsItsRegisters()
                                         + QStringLiteral("\n<register><address>7</address><name>B</nam>"))));
     QVERIFY(reader.hasError());
     QVERIFY(reader.errorString().startsWith(
-        QStringLiteral("Error: Opening and ending tag mismatch. line 4 col ")));
+        QStringLiteral("Error: mismatched tag line 4 col ")));
     const QList<I2CRegister *> regs = reader.registers();
     QStringList read;
     for (const I2CRegister *r : regs)
@@ -650,10 +644,10 @@ void TestRegisterMapReader::deepNesting_data()
     QTest::addColumn<QStringList>("names"); // of the registers read
     const QStringList deepName {QStringLiteral("DEEP")};
 
-    // 256 levels are read; the element that starts level 257 is refused, at
-    // the '>' of its start tag, where the parser stands: 36 characters of
-    // register, address and name, then 253 elements of three characters.
-    const QString refused = QStringLiteral("Error: elements nested too deeply line 3 col 798");
+    // 256 levels are read; the element that starts level 257 is refused at
+    // the start of its tag: after 36 characters of register, address and
+    // name, and 253 elements of three characters.
+    const QString refused = QStringLiteral("Error: elements nested too deeply line 3 col 795");
     QTest::newRow("25,000 levels in a name") << deepMap(25000) << refused << QStringList();
     QTest::newRow("one level past the bound") << deepMap(254) << refused << QStringList();
     QTest::newRow("at the bound") << deepMap(253) << QString() << deepName;
@@ -674,16 +668,15 @@ void TestRegisterMapReader::deepNesting_data()
     const QString deep = deepMap(300).mid(deepMap(300).indexOf(QLatin1String("<map>")));
     QTest::newRow("deep after a quote in a declaration's comment")
         << QStringLiteral("<!DOCTYPE map [<!-- don't --><?pi \" ?>]>\n") + deep
-        << QStringLiteral("Error: elements nested too deeply line 3 col 798") << QStringList();
-    // Elements from an expansion are placed where the parser stands: at the
-    // end of the reference.
+        << QStringLiteral("Error: elements nested too deeply line 3 col 795") << QStringList();
+    // Elements from an expansion are placed where the reference starts.
     QTest::newRow("entity holding 300 levels")
         << entity + QStringLiteral("<map><register><name>&e;</name></register></map>")
-        << QStringLiteral("Error: elements nested too deeply line 2 col 24") << QStringList();
+        << QStringLiteral("Error: elements nested too deeply line 2 col 21") << QStringList();
     QTest::newRow("entity adding the levels past the bound")
         << QStringLiteral("<!DOCTYPE map [<!ENTITY e \"<b><c><d>x</d></c></b>\">]>\n")
             + deepMap(251, QStringLiteral("&e;")).mid(deepMap(251).indexOf(QLatin1String("<map>")))
-        << QStringLiteral("Error: elements nested too deeply line 3 col 792") << QStringList();
+        << QStringLiteral("Error: elements nested too deeply line 3 col 789") << QStringList();
     QString unused;
     for (int i = 0; i < 300; ++i)
         unused += QStringLiteral("<!ENTITY e%1 \"<b>x</b>\">").arg(i);
@@ -692,23 +685,19 @@ void TestRegisterMapReader::deepNesting_data()
             + deepMap(253).mid(deepMap(253).indexOf(QLatin1String("<map>")))
         << QString() << deepName;
 
-    // Documents that the DOM's parser read on, and QXmlStreamReader refuses
-    // as not well-formed, where the fault is.
+    // Documents that are not well-formed are refused where the fault is.
     const QString body = deepMap(300).mid(deepMap(300).indexOf(QLatin1String("<map>")));
     QTest::newRow("unknown encoding declared")
         << QStringLiteral("<?xml version=\"1.0\" encoding=\"x-unknown\"?>\n") + body
-        << QStringLiteral("Error: Encoding x-unknown is unsupported line 1 col 42") << QStringList();
+        << QStringLiteral("Error: unknown encoding line 1 col 30") << QStringList();
     QTest::newRow("undeclared entity before the nesting")
         << QString(body).replace(QStringLiteral("<name>"), QStringLiteral("<name>&undeclared;"))
-        << QStringLiteral("Error: Entity 'undeclared' not declared. line 2 col 48") << QStringList();
-    // The parser's own limit on what one reference expands to.
+        << QStringLiteral("Error: undefined entity line 2 col 36") << QStringList {QString()};
     QTest::newRow("entity of 600 levels, longer than 4096 characters")
         << QStringLiteral("<!DOCTYPE map [<!ENTITY e \"%1x%2\">]>\n")
                 .arg(QStringLiteral("<n>").repeated(600), QStringLiteral("</n>").repeated(600))
             + QStringLiteral("<map><register><name>&e;</name></register></map>")
-        << QStringLiteral(
-               "Error: Entity expands to more characters than the entity expansion limit. line 2 col 24")
-        << QStringList();
+        << QStringLiteral("Error: elements nested too deeply line 2 col 21") << QStringList();
     // After a reference to a parameter entity that it does not read, the
     // parser reads no more declarations, as XML wants of it: the entity is
     // not declared, and its reference stays one.
@@ -722,7 +711,7 @@ void TestRegisterMapReader::deepNesting_data()
     // The column counts characters, not the bytes of their UTF-8 form.
     QTest::newRow("column after text outside ASCII")
         << deepMap(254).replace(QStringLiteral("<name>"), QStringLiteral("<name>\u00C4nderung \u2013 "))
-        << QStringLiteral("Error: elements nested too deeply line 3 col 809") << QStringList();
+        << QStringLiteral("Error: elements nested too deeply line 3 col 806") << QStringList();
 }
 
 void TestRegisterMapReader::deepNestingInUtf16_data()
@@ -732,7 +721,7 @@ void TestRegisterMapReader::deepNestingInUtf16_data()
     QTest::addColumn<QString>("error"); // empty when the map is read
 
     // The position is in characters, as in the UTF-8 rows.
-    const QString refused = QStringLiteral("Error: elements nested too deeply line 3 col 798");
+    const QString refused = QStringLiteral("Error: elements nested too deeply line 3 col 795");
     QTest::newRow("little-endian, one level past the bound") << 254 << false << refused;
     QTest::newRow("big-endian, one level past the bound") << 254 << true << refused;
     QTest::newRow("little-endian, 25,000 levels") << 25000 << false << refused;
@@ -803,26 +792,23 @@ void TestRegisterMapReader::hostileDocument_data()
     QTest::newRow("content model at the bound in UTF-16")
         << utf16(withDoctype(contentModel(256)), true) << QString() << deep;
 
-    // A parameter entity's text is bound by the parser's limit of 4096
-    // characters, refused at the end of the reference.
+    // Nor where a parameter entity holds the content model.
     const QString reference = QStringLiteral("\"> %p;");
-    const QString expansionLimit = QStringLiteral(
-        "Error: Entity expands to more characters than the entity expansion limit. line 2 col %1");
     QTest::newRow("parameter entity holding a deep content model")
         << withDoctype(QStringLiteral("<!ENTITY % p \"") + contentModel(100000) + reference).toUtf8()
-        << expansionLimit.arg(200058) << QStringList();
+        << QString() << deep;
     const QString characterReferences =
         contentModel(100000, QStringLiteral("&#40;"), QStringLiteral("&#x29;"));
     QTest::newRow("content model of character references in a parameter entity")
         << withDoctype(QStringLiteral("<!ENTITY % p \"") + characterReferences + reference).toUtf8()
-        << expansionLimit.arg(1100058) << QStringList();
+        << QString() << deep;
     // The parser wants whole declarations in an entity's text.
     QTest::newRow("content model going on after a parameter entity")
         << withDoctype(QStringLiteral("<!ENTITY % p \"<!ELEMENT map ") + QStringLiteral("(").repeated(200)
                + reference + QStringLiteral("(").repeated(100000) + QStringLiteral("register")
                + QStringLiteral(")").repeated(100200) + QLatin1Char('>'))
                .toUtf8()
-        << QStringLiteral("Error: Expected '(' or '[a-zA-Z]', but got ''. line 2 col 249") << QStringList();
+        << QStringLiteral("Error: incomplete markup in parameter entity line 2 col 246") << QStringList();
     const QStringList forms = {QStringLiteral("<!ENTITY % unused \"%1\">"),
                                QStringLiteral("<!ENTITY e \"%1\">"),
                                QStringLiteral("<!ENTITY x SYSTEM \"%1.ent\">"),
@@ -838,57 +824,59 @@ void TestRegisterMapReader::hostileDocument_data()
     QTest::newRow("parentheses in literals, comments and instructions are no nesting")
         << withDoctype(literals + used).toUtf8() << QString() << deep;
 
-    // Entities that refer on are counted by the references in the document
-    // type, before the parser reads it: 90 references there may expand to
-    // far more than a million expansions. Refused at the first reference.
+    // Entities that refer ten times to the next expand a billion times: the
+    // parser's bound on what entities add refuses them at the reference, the
+    // DOM's cost where they make elements.
     const QString e0 = QStringLiteral("&e0;");
-    const QString chain = QStringLiteral("Error: entities expand too far line 2 col 28");
+    const QString amplified = QStringLiteral(
+        "Error: limit on input amplification factor (from DTD and entities) breached line %1 col %2");
+    const QString tooLarge = QStringLiteral("Error: document too large line 4 col 36");
     QTest::newRow("forward chain of entities ending in an element")
-        << withDoctype(entityChain(QStringLiteral("<x/>"), true), e0).toUtf8() << chain << QStringList();
+        << withDoctype(entityChain(QStringLiteral("<x/>"), true), e0).toUtf8() << tooLarge << QStringList();
     QTest::newRow("forward chain of entities ending in short text")
-        << withDoctype(entityChain(QStringLiteral("text"), true), e0).toUtf8() << chain << QStringList();
+        << withDoctype(entityChain(QStringLiteral("text"), true), e0).toUtf8() << amplified.arg(4).arg(36)
+        << QStringList();
     QTest::newRow("forward chain of entities ending in nothing")
-        << withDoctype(entityChain(QString(), true), e0).toUtf8() << chain << QStringList();
+        << withDoctype(entityChain(QString(), true), e0).toUtf8() << amplified.arg(4).arg(36)
+        << QStringList();
     QTest::newRow("forward chain of entities in an attribute value")
         << withDoctype(entityChain(QStringLiteral("text"), true))
                .replace(QStringLiteral("\n<map>"), QStringLiteral("\n<map a=\"&e0;\">"))
                .toUtf8()
-        << chain << QStringList();
+        << amplified.arg(3).arg(0) << QStringList();
     const QString defaultValue = QStringLiteral("<!ATTLIST map a CDATA \"&e0;\">");
     QTest::newRow("forward chain of entities in a default attribute value")
-        << withDoctype(entityChain(QStringLiteral("text"), true) + defaultValue).toUtf8() << chain
-        << QStringList();
+        << withDoctype(entityChain(QStringLiteral("text"), true) + defaultValue).toUtf8()
+        << amplified.arg(2).arg(551) << QStringList();
     QTest::newRow("forward chain of entities within the bound")
         << withDoctype(entityChain(QStringLiteral("DEEP"), true, 2), e0).toUtf8() << QString()
         << QStringList {QStringLiteral("DEEP").repeated(100)};
     QTest::newRow("chain of entities declared in order")
         << withDoctype(entityChain(QStringLiteral("<x/>"), false), e0).toUtf8()
-        << QStringLiteral("Error: entities expand too far line 2 col 47") << QStringList();
-    // More than 16 references to parameter entities are refused.
+        << tooLarge << QStringList();
+    // XML allows no reference to a parameter entity inside a declaration of
+    // the internal subset.
     QTest::newRow("parameter entities growing as they are declared")
         << withDoctype(QStringLiteral("<!ENTITY % a \"%1\"><!ENTITY % b \"%2\"><!ENTITY % c \"%3\">")
                            .arg(QStringLiteral("x").repeated(1000), QStringLiteral("%a;").repeated(1000),
                                QStringLiteral("%b;").repeated(100)))
                .toUtf8()
-        << QStringLiteral("Error: entities expand too far line 2 col 1093") << QStringList();
+        << QStringLiteral("Error: illegal parameter entity reference line 2 col 1045") << QStringList();
 
     // 1 MB of distinct declarations, each of which the DOM's parser checked
     // against all before it.
-    QString declarations;
-    for (int i = 0; declarations.size() < 1024 * 1024; ++i)
-        declarations += numbered("<!ENTITY e%d \"value %d\">", i);
+    const QString subset = withDoctype(QStringLiteral("@"));
     QTest::newRow("1 MB of distinct entity declarations")
-        << withDoctype(declarations).toUtf8() << QString() << deep;
-    QString externals;
-    for (int i = 0; externals.size() < 64 * 1024; ++i)
-        externals += numbered("<!ENTITY e%d SYSTEM \"e%d.ent\">", i);
+        << withBytes(subset, declarations("<!ENTITY e%d \"value %d\">", INT_MAX, 1024 * 1024)) << QString()
+        << deep;
     QTest::newRow("64 KB of distinct external entity declarations")
-        << withDoctype(externals).toUtf8() << QString() << deep;
+        << withBytes(subset, declarations("<!ENTITY e%d SYSTEM \"e%d.ent\">", INT_MAX, 64 * 1024))
+        << QString() << deep;
 
     // A plain document of 4 million elements costs far more than the DOM may.
     QTest::newRow("16 MB of plain elements")
         << QByteArray("<map>") + QByteArray("<a/>").repeated(4000000) + QByteArray("</map>")
-        << QStringLiteral("Error: document too large line 1 col 664449") << QStringList();
+        << QStringLiteral("Error: document too large line 1 col 415277") << QStringList();
     QByteArray large = wrap(reg(QStringLiteral("5"), QStringLiteral("DEEP"))).toUtf8();
     large.resize(large.size() + 16 * 1024 * 1024);
     std::fill(large.end() - 16 * 1024 * 1024, large.end(), ' ');
@@ -901,37 +889,33 @@ void TestRegisterMapReader::hostileDocument_data()
                + QStringLiteral("\">]>\n<map><register><address>5</address><name>")
                + QStringLiteral("&e;").repeated(780) + QStringLiteral("</name></register></map>"))
                .toUtf8()
-        << QStringLiteral("Error: document too large line 2 col 542") << QStringList();
-    // The parser bounds each expansion, not their sum, and holds the text of
-    // all as one token: 400 million characters from 300 KB.
+        << QStringLiteral("Error: document too large line 2 col 350") << QStringList();
+    // 400 million characters from 300 KB.
     QTest::newRow("an entity of 4,000 characters referenced 100,000 times in one text")
         << (QStringLiteral("<!DOCTYPE map [<!ENTITY e \"") + QStringLiteral("x").repeated(4000)
                + QStringLiteral("\">]>\n<map><register><address>5</address><name>")
                + QStringLiteral("&e;").repeated(100000) + QStringLiteral("</name></register></map>"))
                .toUtf8()
-        << QStringLiteral("Error: entities expand too far line 2 col 6332") << QStringList();
-    // The same between declarations, where the parser holds the whole
-    // document type as one token: 800 million characters from 1 MB.
+        << amplified.arg(2).arg(3179) << QStringList();
+    // The same between declarations: 800 million characters from 1 MB.
     QTest::newRow("a parameter entity of 4,000 characters referenced 200,000 times")
         << withDoctype(QStringLiteral("<!ENTITY % big \"<!--") + QStringLiteral("x").repeated(4000)
                + QStringLiteral("-->\">") + QStringLiteral("%big;").repeated(200000))
                .toUtf8()
-        << QStringLiteral("Error: entities expand too far line 2 col 4120") << QStringList();
-    // The parser checks each attribute against the ones before it, each
-    // attribute definition against the ones before it, and each element
-    // against all definitions: 100,000 attributes take 45 s, 30,000
-    // definitions 13 s.
+        << amplified.arg(2).arg(9260) << QStringList();
+    // The parser checks each attribute definition against the ones before it
+    // for its element, and each element against the definitions of its name.
     QString attributes;
     for (int i = 0; i < 100000; ++i)
-        attributes += numbered(" a%d=\"v\"", i);
+        attributes += numbered(" a%d=\"v\"", i, i);
     QTest::newRow("a start tag of 100,000 attributes")
         << (QStringLiteral("<map>\n<register") + attributes + QStringLiteral("/></map>")).toUtf8()
         << QStringLiteral("Error: document too large line 2 col 0") << QStringList();
     QString definitions;
     for (int i = 0; i < 30000; ++i)
-        definitions += numbered("<!ATTLIST register a%d CDATA \"v\">", i);
+        definitions += numbered("<!ATTLIST register a%d CDATA \"v\">", i, i);
     QTest::newRow("30,000 attribute definitions")
-        << withDoctype(definitions).toUtf8() << QStringLiteral("Error: document too large line 2 col 15")
+        << withDoctype(definitions).toUtf8() << QStringLiteral("Error: document too large line 2 col 70616")
         << QStringList();
     // Each element costs a share of the definitions: 30,000 read, 300,000 do not.
     const QString checked = withDoctype(QStringLiteral("<!ATTLIST a")
@@ -947,7 +931,7 @@ void TestRegisterMapReader::hostileDocument_data()
                .replace(QStringLiteral("</name>"),
                    QStringLiteral("<b/>").repeated(300000) + QStringLiteral("</name>"))
                .toUtf8()
-        << QStringLiteral("Error: document too large line 4 col 191216") << QStringList();
+        << QStringLiteral("Error: document too large line 4 col 178528") << QStringList();
     // Parameter entities that refer on through character references, ending
     // in nothing: ten million expansions add no character.
     QString parameters;
@@ -957,7 +941,51 @@ void TestRegisterMapReader::hostileDocument_data()
                           .arg(QStringLiteral("&#37;p%1;").arg(i + 1).repeated(10));
     QTest::newRow("chain of parameter entities ending in nothing")
         << withDoctype(parameters + QStringLiteral("<!ENTITY % p7 \"\">%p0;")).toUtf8()
-        << QStringLiteral("Error: entities expand too far line 2 col 711") << QStringList();
+        << amplified.arg(2).arg(711) << QStringList();
+
+    // Past 4 MiB read, entities may add at most twice what the document holds itself.
+    const auto expanding = [](int references) {
+        return (QStringLiteral("<!DOCTYPE map [<!ENTITY k \"%1\"><!ENTITY m \"%2\">]>\n<map><register>"
+                               "<address>5</address><name>DEEP</name><description>%3</description>"
+                               "</register></map>")
+                    .arg(QStringLiteral("x").repeated(1000), QStringLiteral("&k;").repeated(100),
+                        QStringLiteral("&m;").repeated(references)))
+            .toUtf8();
+    };
+    QTest::newRow("entities adding 3 MB to a map of 2 KB") << expanding(30) << QString() << deep;
+    QTest::newRow("entities adding 5 MB to a map of 2 KB")
+        << expanding(50) << amplified.arg(2).arg(188) << QStringList();
+
+    // One token of 16 MB, read in one go; it would cost the DOM more than it may.
+    const QByteArray sixteen(16 * 1000 * 1000, 'x');
+    const QString tokenTooLarge = QStringLiteral("Error: document too large line %1 col %2");
+    QTest::newRow("a 16 MB comment in the document type")
+        << withBytes(withDoctype(QStringLiteral("<!--@-->")), sixteen) << tokenTooLarge.arg(2).arg(15)
+        << QStringList();
+    QTest::newRow("a 16 MB PI in the document type")
+        << withBytes(withDoctype(QStringLiteral("<?pi @?>")), sixteen) << tokenTooLarge.arg(2).arg(15)
+        << QStringList();
+    QTest::newRow("a 16 MB PI")
+        << withBytes(deepMap(0, QStringLiteral("<?pi @?>DEEP")), sixteen) << tokenTooLarge.arg(3).arg(36)
+        << QStringList();
+    // The parser keeps every declaration: they cost as nodes do.
+    QTest::newRow("15 MB of entity declarations, CR LF")
+        << withBytes(subset, declarations("<!ENTITY e%d \"value %d\">\r\n", INT_MAX, 15 * 1000 * 1000))
+        << QStringLiteral("Error: document too large line 89813 col 16") << QStringList();
+    QTest::newRow("500,000 external entity declarations")
+        << withBytes(subset, declarations("<!ENTITY x%d SYSTEM \"e\">", 500000))
+        << QStringLiteral("Error: document too large line 2 col 2637658") << QStringList();
+    // Each entity that refers on to the next is one more level of the
+    // parser's recursion.
+    const QString chained = withDoctype(QStringLiteral("@"), e0);
+    QTest::newRow("chain of 100,000 entities")
+        << withBytes(chained, entitiesReferringOn(100000))
+        << QStringLiteral("Error: entities expand too far line 2 col 23413") << QStringList();
+    QTest::newRow("chain of 1,025 entities, 1,024 referring on")
+        << withBytes(chained, entitiesReferringOn(1024)) << QString() << deep;
+    QTest::newRow("chain of 1,026 entities, 1,025 referring on")
+        << withBytes(chained, entitiesReferringOn(1025))
+        << QStringLiteral("Error: entities expand too far line 2 col 23413") << QStringList();
 }
 
 void TestRegisterMapReader::hostileDocument()
@@ -967,6 +995,63 @@ void TestRegisterMapReader::hostileDocument()
     QFETCH(QStringList, names);
 
     checkOutcome(writeBytes(content), error, names);
+}
+
+void TestRegisterMapReader::entitiesAtTheBoundOnASmallStack()
+{
+    // The parser recurses once for each entity that refers on: at the bound
+    // that takes some 360 KB of stack, here a thread's whole stack of 1 MiB.
+    const QString path = writeBytes(
+        withBytes(withDoctype(QStringLiteral("@"), QStringLiteral("&e0;")), entitiesReferringOn(1024)));
+    QString error;
+    QStringList read;
+    QScopedPointer<QThread> thread(QThread::create([&path, &error, &read] {
+        const RegisterMapReader reader(path);
+        error = reader.errorString();
+        read = registersOf(reader);
+    }));
+    thread->setStackSize(1024 * 1024);
+    thread->start();
+    QVERIFY(thread->wait());
+    QCOMPARE(error, QStringLiteral("Error:  line 0 col 0"));
+    QCOMPARE(read.size(), 1);
+    QVERIFY(read.first().startsWith(QStringLiteral("DEEP@5 ")));
+}
+
+void TestRegisterMapReader::standaloneMap_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("error"); // empty when the map is read
+    QTest::addColumn<QStringList>("names"); // of the registers read
+
+    // A map that says it needs no declarations from outside may use only
+    // entities that it declares itself, not in a parameter entity.
+    const QString map = QStringLiteral(
+        "<?xml version=\"1.0\"%1?>\n<!DOCTYPE map [%2]>\n"
+        "<map><register><address>5</address><name>&name;</name></register></map>\n");
+    const QString direct = QStringLiteral("<!ENTITY name \"DEEP\">");
+    const QString inParameter = QStringLiteral("<!ENTITY % names \"<!ENTITY name 'DEEP'>\"> %names;");
+    const QString standalone = QStringLiteral(" standalone=\"yes\"");
+    const QStringList deep {QStringLiteral("DEEP")};
+    QTest::newRow("standalone, entity declared in the internal subset")
+        << map.arg(standalone, direct) << QString() << deep;
+    QTest::newRow("standalone, entity declared in a parameter entity")
+        << map.arg(standalone, inParameter)
+        << QStringLiteral("Error: entity declared in parameter entity line 3 col 41")
+        << QStringList {QString()};
+    QTest::newRow("not standalone, entity declared in a parameter entity")
+        << map.arg(QString(), inParameter) << QString() << deep;
+    QTest::newRow("standalone=\"no\", entity declared in a parameter entity")
+        << map.arg(QStringLiteral(" standalone=\"no\""), inParameter) << QString() << deep;
+}
+
+void TestRegisterMapReader::standaloneMap()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, error);
+    QFETCH(QStringList, names);
+
+    checkOutcome(write(content), error, names);
 }
 
 void TestRegisterMapReader::largestMapReads()
@@ -990,7 +1075,7 @@ void TestRegisterMapReader::largestMapReads()
             .arg(layout.join(QLatin1Char(' ')), details.join(QLatin1Char(','))));
 }
 
-void TestRegisterMapReader::documentAsSetContentMakesIt_data()
+void TestRegisterMapReader::readsAsSetContentReads_data()
 {
     QTest::addColumn<QByteArray>("content");
 
@@ -1089,18 +1174,77 @@ void TestRegisterMapReader::documentAsSetContentMakesIt_data()
                           "<register m:id=\"r1\" access='rw' note=\"a &amp; b &lt; c\">"
                           "<address>3</address><m:name>P</m:name><?target data?></register></m:map>")
                .toUtf8();
+    QTest::newRow("windows-1252")
+        << encoded(registerMap(QStringLiteral("windows-1252")), "windows-1252", false);
+
+    // Ordinary maps with entities, whatever the text of their document type
+    // says beside the declarations.
+    QString fields;
+    for (int f = 0; f < 11; ++f) {
+        fields += QStringLiteral("<!ENTITY f%1 \"<field><name>F%1</name><details>&chip; bit %1</details>"
+                                 "<lsb>%1</lsb><bits>1</bits><access>&rw;</access></field>\">\n")
+                      .arg(f);
+    }
+    QTest::newRow("27 references in the document type")
+        << entityMap(QStringLiteral("<!-- R&D register map of the DMRX318 -->\n"
+                                    "<!ENTITY chip \"DMRX318\">\n<!ENTITY vendor \"Zelmar &amp; Co\">\n"
+                                    "<!ENTITY r \"R\"><!ENTITY w \"W\">\n<!ENTITY rw \"&r;&w;\">\n"
+                                    "<!ENTITY title \"&chip; by &vendor;\">\n")
+                + fields,
+               4)
+               .toUtf8();
+    QStringList steps;
+    for (int duty = 5; duty <= 85; duty += 5)
+        steps << QStringLiteral("%1%").arg(duty);
+    QTest::newRow("17 per-cent signs in a comment of the document type")
+        << entityMap(QStringLiteral("<!ENTITY rw \"RW\">\n<!-- duty steps (%1) -->").arg(steps.join(", ")), 4)
+               .toUtf8();
+    QTest::newRow("an entity declared twice, the short one first")
+        << entityMap(QStringLiteral("<!ENTITY rw \"RW\">\n<!ENTITY rw \"%1\">")
+                         .arg(QStringLiteral("read and write; ").repeated(1100)),
+               64)
+               .toUtf8();
+    QString texts;
+    for (int i = 0; i < 9; ++i)
+        texts += QStringLiteral("<!ENTITY t%1 \"&chip; by &vendor;\">\n").arg(i);
+    QTest::newRow("references inside a comment after the document type")
+        << entityMap(QStringLiteral("<!ENTITY chip \"DMRX318\"><!ENTITY vendor \"Zelmar\">\n"
+                                    "<!ENTITY r \"R\"><!ENTITY w \"W\"><!ENTITY rw \"&r;&w;\">\n")
+                + texts,
+               36, QStringLiteral("<!-- &rw; where the chip lets it -->"))
+               .toUtf8();
+    QString cdata = registerMap(QStringLiteral("UTF-8"))
+                        .replace(QStringLiteral("<details>Freigabe</details>"),
+                            QStringLiteral(
+                                "<details>Freigabe\n<![CDATA[Tom & Jerry\nzweite Zeile]]></details>"));
+    QTest::newRow("CDATA that holds & in a CR LF file")
+        << cdata.replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8();
 }
 
-void TestRegisterMapReader::documentAsSetContentMakesIt()
+void TestRegisterMapReader::readsAsSetContentReads()
 {
     QFETCH(QByteArray, content);
 
-    RegisterMapReader reader(writeBytes(content));
-    QCOMPARE(reader.errorString(), QStringLiteral("Error:  line 0 col 0"));
     QDomDocument expected;
     QVERIFY(expected.setContent(content, false));
-    const QString difference = documentDifference(reader.m_document, expected);
-    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    // What setContent built, written out plainly in the encoding it declares:
+    // no entity is left to expand, and the reader reads it as it stands.
+    QFile plainFile(m_dir->filePath(QStringLiteral("plain.xml")));
+    QVERIFY(plainFile.open(QIODevice::WriteOnly));
+    QTextStream stream(&plainFile);
+    expected.save(stream, -1);
+    stream.flush();
+    plainFile.close();
+    const RegisterMapReader plain(plainFile.fileName());
+    QCOMPARE(plain.errorString(), QStringLiteral("Error:  line 0 col 0"));
+
+    RegisterMapReader reader(writeBytes(content));
+    QCOMPARE(reader.errorString(), QStringLiteral("Error:  line 0 col 0"));
+    const QStringList read = registersOf(reader);
+    const QStringList next = nextTexts(reader);
+    QVERIFY(!read.isEmpty() || !next.isEmpty());
+    QCOMPARE(read, folded(registersOf(plain)));
+    QCOMPARE(next, folded(elementTexts(expected)));
 }
 
 void TestRegisterMapReader::deepNesting()
@@ -1131,10 +1275,12 @@ void TestRegisterMapReader::checkOutcome(const QString &path, const QString &err
     }
     QVERIFY(reader.hasError());
     QCOMPARE(reader.errorString(), error);
+    QCOMPARE(read, names);
     // A document refused by a bound leaves no document behind; one that is
     // not well-formed leaves what was read before the fault.
     const QStringList bounds = {QStringLiteral("elements nested too deeply"),
-        QStringLiteral("entities expand too far"), QStringLiteral("document too large")};
+        QStringLiteral("entities expand too far"), QStringLiteral("document too large"),
+        QStringLiteral("limit on input amplification factor (from DTD and entities) breached")};
     if (std::any_of(bounds.begin(), bounds.end(), [&error](const QString &bound) {
             return error.startsWith(QStringLiteral("Error: ") + bound + QLatin1Char(' '));
         })) {

@@ -23,9 +23,6 @@ public:
     RegisterMapReader &readNext(QString &text);
 
 private:
-    // Compares m_document with what QDomDocument::setContent makes of the file.
-    friend class TestRegisterMapReader;
-
     static I2CRegister *parseRegister(const QDomElement &reg);
     static QList<I2CField *> parseFields(QDomElement first);
 
