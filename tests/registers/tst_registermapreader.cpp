@@ -12,7 +12,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdio>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -285,6 +289,7 @@ private slots:
     void documentWithoutRegisters();
     void readNextStopsAtComment();
     void readOnlyFileIsRead();
+    void mapThroughAPipeIsRead();
     void missingFileIsAnErrorAndNotCreated();
     void directoryIsAnError();
     void emptyFileIsAnError();
@@ -579,6 +584,40 @@ void TestRegisterMapReader::readOnlyFileIsRead()
     QCOMPARE(regs.size(), 1);
     QCOMPARE(regs.first()->m_name, QStringLiteral("RO"));
     qDeleteAll(regs);
+}
+
+// A pipe tells no size: the map is read as it comes, in more than one piece.
+void TestRegisterMapReader::mapThroughAPipeIsRead()
+{
+    const QString path = m_dir->filePath(QStringLiteral("pipe"));
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QByteArray map = largestMap().toUtf8();
+    QVERIFY(map.size() > 2 * 64 * 1024);
+    // A reader that stops early closes the pipe on the writer: its write then
+    // fails rather than end the test.
+    const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&path, &map] {
+        QFile pipe(path);
+        if (pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            pipe.write(map);
+    });
+
+    QString error;
+    QStringList names;
+    {
+        RegisterMapReader reader(path);
+        error = reader.errorString();
+        const QList<I2CRegister *> regs = reader.registers();
+        for (const I2CRegister *reg : regs)
+            names << reg->m_name;
+        qDeleteAll(regs);
+    }
+    writer.join();
+    std::signal(SIGPIPE, oldHandler);
+
+    QCOMPARE(error, QStringLiteral("Error:  line 0 col 0"));
+    QCOMPARE(names.size(), 256);
+    QCOMPARE(names.last(), QStringLiteral("R255"));
 }
 
 void TestRegisterMapReader::missingFileIsAnErrorAndNotCreated()

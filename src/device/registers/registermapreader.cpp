@@ -28,6 +28,7 @@ const int MaxDepth = 256;
 // The largest file read at all. A map of 256 registers with 16 fields each
 // takes about 1 MB.
 const qint64 MaxFileSize = 16 * 1024 * 1024;
+const qint64 PipePieceSize = 64 * 1024;
 
 // What the document may cost, in bytes of memory as the DOM and the parser's
 // tables spend them roughly: a map of 256 registers with 16 fields each costs
@@ -431,6 +432,25 @@ bool fitsWidth(int value, int bits)
     return value >= 0 && value < (1 << bits);
 }
 
+// The file's bytes, or none when there are more than MaxFileSize. A file of
+// known size is judged before it is read, so that a map takes no more memory
+// than its own size; a pipe, whose size is not known, is read in pieces.
+QByteArray readBounded(QFile &file, bool &tooLarge)
+{
+    if (!file.isSequential()) {
+        tooLarge = file.size() > MaxFileSize;
+        return tooLarge ? QByteArray() : file.read(file.size());
+    }
+    QByteArray bytes;
+    for (QByteArray piece = file.read(PipePieceSize); !piece.isEmpty(); piece = file.read(PipePieceSize)) {
+        bytes += piece;
+        tooLarge = bytes.size() > MaxFileSize;
+        if (tooLarge)
+            return QByteArray();
+    }
+    return bytes;
+}
+
 } // namespace
 
 RegisterMapReader::RegisterMapReader(const QString &fileName)
@@ -443,13 +463,16 @@ RegisterMapReader::RegisterMapReader(const QString &fileName)
     // empty file behind, and a write-protected map is still a readable one.
     if (!m_file.open(QIODevice::ReadOnly)) {
         m_error = true;
-    } else if (m_file.size() > MaxFileSize) {
-        // Judged before reading, so that a map takes no more memory than its own size.
-        m_error = true;
-        message = DocumentTooLarge;
     } else {
-        DocumentBuilder builder;
-        m_error = !builder.build(m_file.read(m_file.size()), m_document, message, line, column);
+        bool tooLarge = false;
+        const QByteArray bytes = readBounded(m_file, tooLarge);
+        if (tooLarge) {
+            m_error = true;
+            message = DocumentTooLarge;
+        } else {
+            DocumentBuilder builder;
+            m_error = !builder.build(bytes, m_document, message, line, column);
+        }
     }
     m_errorString = QStringLiteral("Error: %1 line %2 col %3").arg(message).arg(line).arg(column);
     if (!m_error)
