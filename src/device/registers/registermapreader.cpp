@@ -45,10 +45,11 @@ const int CharacterCost = 2;
 const int MaxAttributeDefinitions = 2048;
 const int DefinitionsPerCost = 8;
 
-// The parser expands an entity by recursing into its text, about 350 bytes
-// of stack for each entity that refers on to the next: a chain of 24,000
-// fills the 8 MiB of a main thread. The bound keeps a chain within some
-// 360 KB, also on the smaller stack of a worker thread.
+// Expat 2.5, as Debian 12 first shipped it, expands an entity by recursing
+// into its text, about 350 bytes of stack for each entity that refers on to
+// the next: a chain of 24,000 fills the 8 MiB of a main thread. The bound
+// keeps a chain within some 360 KB, also on the smaller stack of a worker
+// thread. Its later security updates expand without recursing.
 const int MaxReferringEntities = 1024;
 
 // What the entities may add to the document, against the parser's defaults
