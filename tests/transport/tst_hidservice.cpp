@@ -88,6 +88,7 @@ private slots:
     void waitForLockEnds();
     void waiterAfterAnUnlock_data();
     void waiterAfterAnUnlock();
+    void waiterGoesBeforeTheNextAction();
     void noWakeIsLost();
 
     // The poll loop and the device lock.
@@ -438,6 +439,55 @@ void TestHIDService::waiterAfterAnUnlock()
     QVERIFY2(waitEnded, "the wait did not end");
     QCOMPARE(result == 1, locked);
     // The action's next step.
+    QVERIFY(m_service->tryLock());
+    m_service->unlock();
+}
+
+// A window that is busy with one action after another must not keep a script
+// from the board: once an action has returned to the event loop, the waiter
+// has the lock before the GUI thread's next action can take it.
+void TestHIDService::waiterGoesBeforeTheNextAction()
+{
+    QVERIFY(m_service->open());
+    QVERIFY(m_service->tryLock());
+    m_service->unlock();
+    std::atomic<bool> abandon{false};
+    std::atomic<bool> release{false};
+    std::atomic<int> result{-1};
+    std::thread waiter([&] {
+        const bool got = m_service->waitForLock(HourMs, abandon);
+        result = got ? 1 : 0;
+        if (!got)
+            return;
+        while (!release)
+            std::this_thread::yield();
+        m_service->unlock();
+    });
+    const bool waiting = waitOutsideEvents([&] { return m_service->lockWaiters() == 1 || result != -1; })
+                         && result == -1;
+
+    QCoreApplication::processEvents();
+    // Right away, whether or not the waiter has woken yet.
+    const bool nextActionLocked = m_service->tryLock();
+    if (nextActionLocked)
+        m_service->unlock();
+    // An action that came first has closed the lock to the waiter until the
+    // event loop runs again.
+    const bool taken = !nextActionLocked && waitOutsideEvents([&] { return result != -1; });
+    const bool lockedWhileHeld = m_service->tryLock();
+    if (lockedWhileHeld)
+        m_service->unlock();
+    release = true;
+    abandon = true;
+    m_service->wakeLockWaiters();
+    waiter.join();
+
+    QVERIFY2(waiting, "the other thread did not wait for the lock");
+    QVERIFY2(!nextActionLocked, "the next action came before the waiter");
+    QVERIFY2(taken, "the waiter did not get the lock");
+    QCOMPARE(result.load(), 1);
+    QVERIFY(!lockedWhileHeld);
+    // The waiter done, the GUI thread's actions take the lock again.
     QVERIFY(m_service->tryLock());
     m_service->unlock();
 }

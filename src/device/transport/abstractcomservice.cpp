@@ -86,7 +86,9 @@ bool AbstractComService::tryLock()
     // Taken and marked under the waiters' mutex, so that no waiter can come
     // between the two and take the lock at the action's first release.
     std::lock_guard<std::mutex> events(m_lockEventMutex);
-    if (!m_mutex.try_lock())
+    // A waiter goes before the next action, so that a busy window does not
+    // keep a script from the board.
+    if (m_waiterTurn || !m_mutex.try_lock())
         return false;
     m_guiAction = true;
     m_guiHolds = true;
@@ -135,7 +137,9 @@ bool AbstractComService::waitForLock(int msecs, const std::atomic<bool> &abandon
             break;
         }
     }
-    --m_lockWaiters;
+    // The last waiter to give up leaves the lock to the GUI thread again.
+    if (--m_lockWaiters == 0)
+        m_waiterTurn = false;
     return locked;
 }
 
@@ -157,7 +161,10 @@ bool AbstractComService::onGuiThread() const
 
 bool AbstractComService::takeLockBetweenActions(bool abandoned)
 {
-    return (!m_guiAction || abandoned) && m_mutex.try_lock();
+    if ((m_guiAction && !abandoned) || !m_mutex.try_lock())
+        return false;
+    m_waiterTurn = false;
+    return true;
 }
 
 void AbstractComService::endGuiAction()
@@ -170,6 +177,7 @@ void AbstractComService::endGuiAction()
     {
         std::lock_guard<std::mutex> guard(m_lockEventMutex);
         m_guiAction = false;
+        m_waiterTurn = m_lockWaiters > 0;
     }
     m_lockEvent.notify_all();
 }

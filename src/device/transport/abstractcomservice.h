@@ -42,6 +42,8 @@ public:
     // On the GUI thread, also keeps the callers waiting in waitForLock off the
     // lock until the GUI thread's action has returned to the event loop: an
     // action that takes the lock for each of several steps is not cut by them.
+    // Once it has returned, a caller waiting then goes first: until it has
+    // taken the lock, or given up, tryLock fails on the GUI thread.
     virtual bool tryLock();
     // Wakes the callers waiting in waitForLock, so that they take the lock now
     // free, or see that the board has closed. On the GUI thread the wake is
@@ -118,8 +120,10 @@ private:
     std::condition_variable m_lockEvent;
     std::atomic<int> m_lockWaiters{0};
     // Set when the GUI thread takes the lock, cleared once it is back in the
-    // event loop; guarded by m_lockEventMutex.
+    // event loop; then, while callers wait, it is their turn before the GUI
+    // thread's. Both guarded by m_lockEventMutex.
     bool m_guiAction = false;
+    bool m_waiterTurn = false;
     // The GUI thread's own: whether it holds the lock now, and whether an
     // endGuiAction is posted and has not run yet.
     bool m_guiHolds = false;
